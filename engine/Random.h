@@ -1,0 +1,24 @@
+// The game's one random source: seedable, and the same sequence on every platform.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Vector.h"
+
+namespace engine {
+
+class Random {
+ public:
+  // Restarts the sequence from this seed.
+  static void Seed(uint64_t seed);
+  // A uniform integer from min to max - 1; min when max is not above min.
+  static int Range(int min, int max);
+  // A uniform float from min to max, both ends included.
+  static float Range(float min, float max);
+  // A uniform float from 0 to 1, both ends included.
+  static float Value();
+  // A uniform point inside the sphere of radius 1 (or on its surface).
+  static Vec3 InsideUnitSphere();
+};
+
+}  // namespace engine
