@@ -1,0 +1,82 @@
+// Parsing of forge-game's options: each takes its value from the next argument, checked in full.
+#include "app/Options.h"
+
+#include "engine/Clock.h"
+
+#include <charconv>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* Options::Usage() {
+  return "usage: forge-game [options]\n"
+         "  --headless          run the game loop with a fixed frame time and no window\n"
+         "  --frames N          stop after N frames (N >= 1)\n"
+         "  --data-dir DIR      keep the persistent data in DIR\n"
+         "  --seed N            seed the random source with N\n"
+         "  --clock DATETIME    start the local clock at DATETIME, for example 2026-01-01T12:00:00\n"
+         "  --screenshot FILE   save the last frame as a PNG image in FILE\n"
+         "  --help              print this text\n";
+}
+
+bool Options::Parse(std::span<const std::string> args, Options& out, std::string& error) {
+  out = Options{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    if (name == "--help") {
+      out.help = true;
+      continue;
+    }
+    if (name == "--headless") {
+      out.headless = true;
+      continue;
+    }
+    bool takesValue = name == "--frames" || name == "--data-dir" || name == "--seed" || name == "--clock" ||
+                      name == "--screenshot";
+    if (!takesValue) {
+      error = "unknown option " + name;
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (name == "--frames") {
+      if (!ParseNumber(value, out.frames) || out.frames < 1) {
+        error = "--frames needs a whole number of at least 1, not \"" + value + "\"";
+        return false;
+      }
+    } else if (name == "--seed") {
+      uint64_t seed = 0;
+      if (!ParseNumber(value, seed)) {
+        error = "--seed needs a whole number from 0 up, not \"" + value + "\"";
+        return false;
+      }
+      out.seed = seed;
+    } else if (name == "--clock") {
+      int64_t ticks = 0;
+      if (!engine::Clock::ParseIso(value, ticks)) {
+        error = "--clock needs a date and time such as 2026-01-01T12:00:00, not \"" + value + "\"";
+        return false;
+      }
+      out.clockTicks = ticks;
+    } else if (value.empty()) {
+      error = name + " needs a value";
+      return false;
+    } else if (name == "--data-dir") {
+      out.dataDir = value;
+    } else {
+      out.screenshot = value;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,23 @@
+// The command-line options of forge-game and their parsing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  int64_t frames = 0;  // stop after this many frames; 0 runs until the window closes
+  std::string dataDir;
+  std::optional<uint64_t> seed;
+  std::optional<int64_t> clockTicks;  // a fixed start of the local clock
+  std::string screenshot;
+
+  // Reads the arguments after the program name; false with a one-line reason on an unknown option,
+  // a missing value or a bad value.
+  static bool Parse(std::span<const std::string> args, Options& out, std::string& error);
+  // The help text that --help prints.
+  static const char* Usage();
+};

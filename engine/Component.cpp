@@ -1,0 +1,57 @@
+// Components: the enable flag, routines owned by a component, and the default clone and fields.
+#include "engine/Component.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Timers.h"
+
+namespace engine {
+
+Component::~Component() { Release(); }
+
+Component::Component(const Component& other) : enabled_(other.enabled_) {}
+
+void Component::Release() {
+  if (released_ || !node_) return;
+  released_ = true;
+  Routines::StopHost(this);
+  Timers::CancelHost(this);
+  Scene::Unregister(this);
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!node_ || !node_->ActiveInHierarchy() || !awoken_ || destroyed_) return;
+  if (enabled && !enabledSent_) {
+    enabledSent_ = true;
+    OnEnable();
+  } else if (!enabled && enabledSent_) {
+    enabledSent_ = false;
+    OnDisable();
+  }
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(std::move(routine), this); }
+
+std::unique_ptr<Component> Component::CloneComponent() const {
+  Log::Error(std::string("Component ") + TypeName() + " cannot be cloned (no ENGINE_COMPONENT); skipped" +
+             (node_ ? " on " + node_->Path() : std::string()));
+  return nullptr;
+}
+
+void Component::ReadFields(const nlohmann::json& fields, const std::string& where) {
+  auto it = fields.find("enabled");
+  if (it == fields.end()) return;
+  if (it->is_boolean())
+    enabled_ = it->get<bool>();
+  else
+    Log::Error(where + ": \"enabled\" must be true or false");
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Base of everything attached to a node: lifecycle calls, enable flag and routines of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class Routine;
+struct RoutineHandle;
+
+// Lifecycle, in the order the engine calls it:
+//   Awake      once, when the node is first active in the tree (at AddComponent when it already is);
+//   OnEnable   each time the component becomes enabled and its node active in the tree;
+//   Start      once, before the component's first Update;
+//   Update     every frame while enabled and active, in component creation order;
+//   OnDisable  each time it stops being enabled-and-active (also before OnDestroy);
+//   OnDestroy  once, when its node is destroyed (only when Awake ran).
+// A component copies with its copy constructor when its node is cloned (see ENGINE_COMPONENT_CLONE);
+// pointers it holds are copied as they are, so a component that points into its own subtree
+// should find those nodes again in Awake.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  // A copy is a fresh component: not attached, not awake, not started; only the fields are copied.
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // The node the component is on (never null once attached).
+  Node* GetNode() const { return node_; }
+  // Shortcuts for the node's lookups.
+  template <class T>
+  T* GetComponent() const { return node_ ? node_->GetComponent<T>() : nullptr; }
+  Node* Find(std::string_view path) const { return node_ ? node_->Find(path) : nullptr; }
+
+  // Whether the component's own enabled flag is on (a disabled component gets no Update).
+  bool Enabled() const { return enabled_; }
+  // Switches the component on or off, sending OnEnable/OnDisable when its node is active.
+  void SetEnabled(bool enabled);
+  // Whether it is enabled and its node active in the tree.
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine owned by this component; it ends when the component is destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+
+  // Copies the component for a cloned node; the default refuses (logged) and returns nullptr.
+  virtual std::unique_ptr<Component> CloneComponent() const;
+  // Reads the template fields of this component from a JSON object; unknown keys are ignored.
+  virtual void ReadFields(const nlohmann::json& fields, const std::string& where);
+  // Class name used in templates and logs.
+  virtual const char* TypeName() const { return "Component"; }
+
+  // Creation order: components are updated in the order of this number.
+  uint64_t CreationIndex() const { return creationIndex_; }
+
+ private:
+  friend class Node;
+  friend class Scene;
+  // Ends the component's routines and timers and takes it out of the update order.
+  void Release();
+
+  Node* node_ = nullptr;
+  uint64_t creationIndex_ = 0;
+  size_t sceneSlot_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledSent_ = false;
+  bool destroyed_ = false;
+  bool released_ = false;
+};
+
+}  // namespace engine
+
+// Gives a component class the copy used when its node is cloned, and its template type name.
+#define ENGINE_COMPONENT(Type)                                                    \
+  std::unique_ptr<::engine::Component> CloneComponent() const override {         \
+    return std::make_unique<Type>(*this);                                        \
+  }                                                                               \
+  const char* TypeName() const override { return #Type; }
