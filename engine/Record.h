@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -55,6 +56,28 @@ struct AnyFieldVisitor {
 template <class T>
 concept Record = requires(T& t) { t.VisitFields(record_detail::AnyFieldVisitor{}); };
 
+// Where a value sits inside a record ("playerAB.Lv", "ItemPackAbility[3].Count"), for log lines.
+// Each level lives on the reader's or writer's stack, so building a path costs nothing until it is printed.
+struct FieldPath {
+  const FieldPath* parent = nullptr;
+  std::string_view name;  // empty for an array element
+  size_t index = 0;
+
+  // The dotted path from the outermost record down to this value.
+  std::string ToString() const {
+    std::string text = parent != nullptr ? parent->ToString() : std::string();
+    if (name.empty()) {
+      text += '[';
+      text += std::to_string(index);
+      text += ']';
+    } else {
+      if (!text.empty()) text += '.';
+      text += name;
+    }
+    return text;
+  }
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -64,5 +87,27 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+
+// An integer field type (bool is a flag, not an integer).
+template <class T>
+concept IntegerField = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+// What a field of this type holds, in words, for log lines ("unsigned 16-bit integer").
+template <class T>
+std::string FieldTypeName() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "bool";
+  } else if constexpr (IntegerField<T>) {
+    return std::string(std::is_signed_v<T> ? "signed " : "unsigned ") + std::to_string(sizeof(T) * 8) + "-bit integer";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return sizeof(T) == 4 ? "float" : "double";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (IsVector<T>::value) {
+    return "array";
+  } else {
+    return "object";
+  }
+}
 
 }  // namespace engine
