@@ -1,0 +1,124 @@
+// Wires httplib to the scripts and the served folder, with the body cap and one log line per request.
+#include "tools/game-server/GameServerApp.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "tools/game-server/FormParser.h"
+
+namespace gameserver {
+
+namespace {
+
+std::string Timestamp(int64_t ticks) {
+  const engine::LocalDateTime time = engine::Clock::FromTicks(ticks);
+  char text[32];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                time.minute, time.second);
+  return text;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && text.substr(0, start.size()) == start;
+}
+
+}  // namespace
+
+GameServerApp::GameServerApp(ServerOptions options, GameScripts::NowTicks now)
+    : options_(std::move(options)), now_(std::move(now)), server_(std::make_unique<httplib::Server>()) {}
+
+GameServerApp::~GameServerApp() = default;
+
+bool GameServerApp::Open() {
+  files_ = std::make_unique<FileServer>(options_.root);
+  if (!files_->Ok()) return false;
+  if (options_.backup) return true;
+  if (options_.db != ":memory:") {
+    std::error_code error;
+    const auto db = std::filesystem::weakly_canonical(options_.db, error).string();
+    if (!error && StartsWith(db, files_->Root() + "/")) {
+      engine::Log::Error("game-server: the database must not lie inside the served folder " + files_->Root());
+      return false;
+    }
+    const auto folder = std::filesystem::path(options_.db).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  }
+  if (!db_.Open(options_.db)) return false;
+  scripts_ = std::make_unique<GameScripts>(db_, now_);
+  return true;
+}
+
+int GameServerApp::Bind() {
+  server_->set_payload_max_length(options_.maxBodyBytes);
+  // An idle kept-alive connection holds a worker until this runs out, and Stop waits for the workers.
+  server_->set_keep_alive_timeout(1);
+  server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    HandlePost(request, response);
+  });
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    HandleGet(request, response);
+  });
+  server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+    engine::Log::Exception("game-server: a request failed with an exception");
+    response.status = 500;
+  });
+  server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+    LogRequest(request, response);
+  });
+  int port = options_.port;
+  if (port == 0) {
+    port = server_->bind_to_any_port(options_.host);
+  } else if (!server_->bind_to_port(options_.host, port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    engine::Log::Error("game-server: cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    return -1;
+  }
+  engine::Log::Info("game-server: listening on http://" + options_.host + ":" + std::to_string(port) +
+                    options_.base + (options_.backup ? "BackupService/ (backup host)" : ""));
+  return port;
+}
+
+void GameServerApp::Run() { server_->listen_after_bind(); }
+
+void GameServerApp::Stop() { server_->stop(); }
+
+void GameServerApp::HandlePost(const httplib::Request& request, httplib::Response& response) {
+  std::lock_guard lock(mutex_);
+  response.status = 404;
+  if (!scripts_ || !StartsWith(request.path, options_.base)) return;
+  const std::string_view script = std::string_view(request.path).substr(options_.base.size());
+  // A body that is not one plain form is answered as a form without fields: each script's own error reply.
+  const auto form = FormParser::Parse(request.body);
+  if (!form) engine::Log::Warning("game-server: a malformed form was sent to " + std::string(script));
+  const auto reply = scripts_->Answer(script, form ? *form : FormParser::Fields{}, request.remote_addr);
+  if (!reply) return;
+  response.status = 200;
+  response.set_content(*reply, "text/plain; charset=utf-8");
+}
+
+void GameServerApp::HandleGet(const httplib::Request& request, httplib::Response& response) {
+  std::lock_guard lock(mutex_);
+  response.status = 404;
+  const std::string prefix = options_.backup ? options_.base + "BackupService/" : options_.base;
+  if (!StartsWith(request.path, prefix)) return;
+  const std::string_view relative = std::string_view(request.path).substr(prefix.size());
+  auto bytes = files_->Read(relative);
+  if (!bytes) return;
+  response.status = 200;
+  response.set_content(std::move(*bytes), FileServer::ContentType(relative).c_str());
+}
+
+// Method, path (without the query), status and time; never a form field, so no password, code or save text.
+void GameServerApp::LogRequest(const httplib::Request& request, const httplib::Response& response) {
+  std::lock_guard lock(mutex_);
+  engine::Log::Info("game-server: " + request.method + " " + request.path + " " + std::to_string(response.status) +
+                    " " + Timestamp(now_()));
+}
+
+}  // namespace gameserver
