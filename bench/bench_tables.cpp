@@ -1,10 +1,10 @@
 // Table load: deciphering and loading all twelve tables, against only deciphering and parsing the same bytes as JSON.
 //
-// The content of the tables comes with a later piece of work; until the built-in files assets/json/*.bytes
-// exist, the tables are generated here with a representative size (a few thousand rows for the big ones).
-// Once they exist, this benchmark should read those files instead.
+// It reads the built-in files json/<name>.bytes that the build packs from content/; until all twelve exist, the
+// tables are generated here with a representative size (a few thousand rows for the big ones).
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "core/DataTableManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -50,8 +51,33 @@ TableFile Make(EnumDataTables kind, uint32_t rows) {
   return {kind, file.value_or(std::vector<uint8_t>{})};
 }
 
+// The twelve built-in table files, or nothing while any of them has not been built.
+std::optional<std::vector<TableFile>> BuiltInFiles() {
+  const std::pair<EnumDataTables, const char*> names[] = {
+      {EnumDataTables::ItemData, "item"},         {EnumDataTables::StringData, "string"},
+      {EnumDataTables::DialogueData, "dialogue"}, {EnumDataTables::ForgingData, "forging"},
+      {EnumDataTables::NpcData, "npc"},           {EnumDataTables::StageData, "stage"},
+      {EnumDataTables::LevelData, "level"},       {EnumDataTables::MarketData, "market"},
+      {EnumDataTables::MissionData, "mission"},   {EnumDataTables::PlatformData, "platform"},
+      {EnumDataTables::MapData, "map"},           {EnumDataTables::EffectData, "effects"}};
+  std::vector<TableFile> files;
+  for (auto [kind, name] : names) {
+    std::optional<std::vector<uint8_t>> bytes = engine::Resources::ReadBytes(std::string("json/") + name + ".bytes");
+    if (!bytes) return std::nullopt;
+    files.push_back({kind, std::move(*bytes)});
+  }
+  return files;
+}
+
+// Whether Files() holds the built-in tables rather than generated ones; shown as the benchmarks' label.
+bool usingBuiltIn = false;
+
 const std::vector<TableFile>& Files() {
   static const std::vector<TableFile> files = [] {
+    if (auto builtIn = BuiltInFiles()) {
+      usingBuiltIn = true;
+      return std::move(*builtIn);
+    }
     engine::Random::Seed(42);
     return std::vector<TableFile>{
         Make<ItemData>(EnumDataTables::ItemData, 5000),
@@ -78,6 +104,7 @@ std::string Decode(const TableFile& file) {
 
 void BM_LoadAllTables(benchmark::State& state) {
   const auto& files = Files();
+  state.SetLabel(usingBuiltIn ? "built-in tables" : "generated tables");
   engine::Log::SetConsole(false);
   for (auto _ : state) {
     for (const TableFile& file : files) DataTableManager::Instance().LoadIntoTable(file.kind, Decode(file));
@@ -88,6 +115,7 @@ void BM_LoadAllTables(benchmark::State& state) {
 
 void BM_DecipherAndParseOnly(benchmark::State& state) {
   const auto& files = Files();
+  state.SetLabel(usingBuiltIn ? "built-in tables" : "generated tables");
   for (auto _ : state) {
     for (const TableFile& file : files) {
       nlohmann::json parsed = nlohmann::json::parse(Decode(file), nullptr, false);
