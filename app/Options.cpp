@@ -24,6 +24,7 @@ const char* Options::Usage() {
          "  --seed N            seed the random source with N\n"
          "  --clock DATETIME    start the local clock at DATETIME, for example 2026-01-01T12:00:00\n"
          "  --screenshot FILE   save the last frame as a PNG image in FILE\n"
+         "  --demo              show the engine's demo screen instead of the game\n"
          "  --help              print this text\n";
 }
 
@@ -37,6 +38,10 @@ bool Options::Parse(std::span<const std::string> args, Options& out, std::string
     }
     if (name == "--headless") {
       out.headless = true;
+      continue;
+    }
+    if (name == "--demo") {
+      out.demo = true;
       continue;
     }
     bool takesValue = name == "--frames" || name == "--data-dir" || name == "--seed" || name == "--clock" ||

@@ -9,6 +9,7 @@
 struct Options {
   bool help = false;
   bool headless = false;
+  bool demo = false;  // show the engine's demo screen instead of the game
   int64_t frames = 0;  // stop after this many frames; 0 runs until the window closes
   std::string dataDir;
   std::optional<uint64_t> seed;

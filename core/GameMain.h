@@ -1,7 +1,8 @@
-// The root controller's data half: the save, the hero and the keyed run-time collections built from the save.
+// The root controller: start-up, the frame tick, the main-scene build and panels, app hooks, and the save store.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,28 @@
 #include "core/OrderedMap.h"
 #include "core/PlayerSaveData.h"
 #include "core/PlayerUnit.h"
+#include "core/UIMember.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "engine/Vector.h"
 #include "forge/ItemUnit.h"
 
-class GameMain {
+class SoundManager;
+class UI_Common;
+class UI_Login;
+
+class GameMain : public engine::Component {
  public:
+  // The build target.
+  enum class D_Platform : int32_t { Unset = 0, Android = 1, Ios = 2, Tervik = 3, Brolla = 4 };
+  // The build kind.
+  enum class BuildSymbol : int32_t { Debug = 0, Release = 1 };
+
   // The single controller, published on creation and cleared when it is destroyed.
   static GameMain* Inst;
 
   GameMain();
-  ~GameMain();
+  ~GameMain() override;
   GameMain(const GameMain&) = delete;
   GameMain& operator=(const GameMain&) = delete;
 
@@ -41,6 +55,76 @@ class GameMain {
   std::vector<uint8_t> CharacterList;
   // The stage-reward effect rows, filled when the tables have loaded; not saved.
   std::vector<EffectData> StageRewardGroup;
+
+  // The current frame's duration in seconds, stored by the frame tick; every per-frame timer reads it.
+  static float CacheDeltaTime;
+
+  // The UI root under which every screen is created; kept across scene loads.
+  engine::Node* _UIRoot = nullptr;
+  // The screen that ShowUISingle last selected.
+  UIMember CurrentUI = UIMember::None;
+  // The tutorial-event panel.
+  engine::Node* _UI_Missions = nullptr;
+  // The main scene's screens, empty until the main-scene build creates them.
+  engine::Node* _UI_Adventure = nullptr;
+  engine::Node* _UI_Main = nullptr;
+  engine::Node* _UI_Market = nullptr;
+  engine::Node* _UI_Guild = nullptr;
+  engine::Node* _UI_Function = nullptr;
+  engine::Node* _UI_Map = nullptr;
+  engine::Node* _UI_Quest = nullptr;
+  // The sound player, found at start-up on the controller's first child.
+  SoundManager* soundManager = nullptr;
+  // The build settings.
+  D_Platform platform = D_Platform::Android;
+  BuildSymbol buildSymbol = BuildSymbol::Release;
+  std::string Version;
+  int32_t BuildVersion = 0;
+  // Set once the HUD has been woken during the main-scene build; the tick then advances the buffs.
+  bool StartUpdateBuff = false;
+  // The title and the shared overlay.
+  UI_Login* _login = nullptr;
+  UI_Common* _common = nullptr;
+
+  const char* TypeName() const override { return "GameMain"; }
+  // Runs the start-up sequence when the controller starts with the first scene.
+  void Start() override;
+  // The frame tick: frame time, play time, the back key and the buffs.
+  void Update() override;
+  // Runs the start-up sequence again after a new save was stored (the wakes run only once).
+  void ReStart();
+  // Starts the main-scene build, one step per frame; called once per run by the title's start button.
+  void OnPlayerLogin();
+  // Creates the member's screen template under the UI root, named after the member; nullptr (logged) when missing.
+  engine::Node* LoadUIPrefab(UIMember member);
+  // Records the member as the current screen and shows exactly the main panel that matches it (None: all hidden).
+  void ShowUISingle(UIMember member);
+  // The pointer position in world coordinates of the UI camera.
+  static engine::Vec3 GetUICamClickPos();
+  // Whether it is night by the local clock: from 17:00 and before 06:00.
+  static bool GetTimeSet();
+  // A random loading tip from the range of string ids that text 48001 names as "first/last".
+  static std::string GetTipsStr();
+  // Writes the save and asks the app to quit.
+  void ExitGame();
+  // The app goes to the background: the reminder is requested and the save written.
+  void OnApplicationPause();
+  // The app returns from the background: the offline earnings are checked again.
+  void OnApplicationResume();
+  // The app is closing: the save is written.
+  void OnApplicationQuit();
+  // Whether ExitGame asked the app to quit.
+  static bool QuitRequested();
+
+  // The build target named by a build setting ("Android"); Unset (logged) for an unknown name.
+  static D_Platform PlatformFromName(std::string_view name);
+  // The name of a build target, as the title shows it and the ranking record sends it.
+  static const char* PlatformName(D_Platform platform);
+  // Makes every game class that templates use known to them, with its button handlers.
+  static void RegisterTypes();
+  // Builds the first scene under the scene root: the controller with its sound player, the request host and
+  // the UI root holding the overlay and the title; returns the controller (nullptr when a template is missing).
+  static GameMain* CreateFirstScene(engine::Node& sceneRoot);
 
   // The saved adventure state of the running controller (a default record while there is none).
   static BattleSave& battleSave();
@@ -71,8 +155,17 @@ class GameMain {
   static std::string GetSuccedRateStr(float p);
 
  private:
+  // The start-up sequence shared by Start and ReStart.
+  void StartUp();
+  // The main-scene build, one step per frame.
+  engine::Routine StartLoadUI();
+  // Finds the screen's component on a created screen object (nullptr when it is missing).
+  template <class T>
+  static T* ScreenOf(engine::Node* screen);
   void FillCollections();
   void WriteCollections();
+
+  bool loginStarted_ = false;
   // The platform-upgrade term of the score.
   float PlatSuccedRate();
 };
