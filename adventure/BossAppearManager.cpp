@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Slider.h"
 #include "engine/Tween.h"
+#include "presentation/FunctionPanel.h"
 
 namespace {
 
@@ -99,4 +100,7 @@ void BossAppearManager::DisableObject(engine::Node* obj) {
   if (obj != nullptr) obj->SetActive(false);
 }
 
-void BossAppearManager::SetBossButton(bool shown) { BossButtonShown = shown; }
+void BossAppearManager::SetBossButton(bool shown) {
+  BossButtonShown = shown;
+  if (FunctionPanel::Inst != nullptr) FunctionPanel::Inst->ShowBossButton(shown);
+}

@@ -19,6 +19,7 @@
 #include "engine/Timers.h"
 #include "engine/TweenAlpha.h"
 #include "engine/TweenScale.h"
+#include "presentation/FunctionPanel.h"
 #include "presentation/SoundManager.h"
 
 namespace {
@@ -131,11 +132,17 @@ void MonsterInst::HitValue(const DmgUnit& dmg) {
   CountUp(save.Record_TotalyClick);
   save.Record_HighDmg = std::max(save.Record_HighDmg, dmg.damage);
   TakeDamage(dmg.damage);
+  ShowHpOnHud();
 }
 
 void MonsterInst::HitValueSkill(const DmgUnit& dmg) {
   PauseIdle(false);
   TakeDamage(dmg.damage);
+  ShowHpOnHud();
+}
+
+void MonsterInst::ShowHpOnHud() const {
+  if (FunctionPanel::Inst != nullptr) FunctionPanel::Inst->SetBossHp(MaxHp, NowHp, nName);
 }
 
 void MonsterInst::TakeDamage(int64_t damage) {
@@ -160,6 +167,7 @@ void MonsterInst::OnDie() {
   CountUp(save.Record_TotalyKill);
   save.AddMoney(BattleStage::GetStageCoin(GameMain::battleSave()));
   PayDrops();
+  if (FunctionPanel::Inst != nullptr) FunctionPanel::Inst->UpdateStates();
   if (nData.IsMvp()) {
     UI_Adventure::Inst->ShowMvpEffect();
     CountUp(save.Record_MvpKill);

@@ -65,6 +65,8 @@ class MonsterInst : public engine::Component {
  private:
   // Subtracts the damage, never below 0, and runs the death at 0.
   void TakeDamage(int64_t damage);
+  // Shows this monster on the HUD's hit-point bar, when there is a HUD.
+  void ShowHpOnHud() const;
   void PauseIdle(bool showHitFrame);
   void OnDie();
   void PlayDieEff();

@@ -30,6 +30,7 @@
 #include "engine/UiEvents.h"
 #include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
+#include "presentation/FunctionPanel.h"
 
 UI_Adventure* UI_Adventure::Inst = nullptr;
 
@@ -166,6 +167,7 @@ void UI_Adventure::Update() {
   DPS_Timer += dt;
   if (DPS_Timer >= 1.0f) {
     PlayerSaveData& save = GameMain::Inst->saveData;
+    if (FunctionPanel::Inst != nullptr) FunctionPanel::Inst->SetDpsText(ClickMoney);
     save.Record_CPS = std::max(save.Record_CPS, CPS_Counter);
     DPS_Timer = 0.0f;
     CPS_Counter = 0;
@@ -192,12 +194,15 @@ void UI_Adventure::ComputeClickRate() {
     _monsterList.front()->RanHit();
     save.AddMoney(ClickMoney);
   }
+  if (!_monsterList.empty() && FunctionPanel::Inst != nullptr) FunctionPanel::Inst->UpdateStates();
   if (playerAnim != nullptr) playerAnim->Play(kAttackState);
 }
 
 void UI_Adventure::Enter() {
   GameMain& game = *GameMain::Inst;
   game.ShowUISingle(UIMember::UI_Adventure);
+  FunctionPanel* hud = FunctionPanel::Inst;
+  if (hud != nullptr) hud->UpdateStates();
   BattleSave& bs = game.saveData.battleSave;
   if (bossManager != nullptr && bossManager->StartChallenge) {
     engine::Log::Info("Boss挑戰中..");
@@ -207,6 +212,7 @@ void UI_Adventure::Enter() {
     if (bossManager != nullptr) bossManager->CheckChallenge();
   }
   game.playerUnit.SetChEffect(game.playerUnit.CharacterID());
+  if (hud != nullptr) hud->ShowStageTitle();
   CheckTakePet();
   CheckWeaponSnd();
   if (ItemManager::Inst != nullptr && ItemManager::Inst->IsPackFull() && UI_Common::Inst != nullptr) {
@@ -215,7 +221,9 @@ void UI_Adventure::Enter() {
   CheckWeaponEffects();
   CheckSkillEffects();
   waveText = DataTableManager::GetTableString(kWaveText) + ":" + std::to_string(bs.BossAppear);
+  ShowWaveText();
   CheckBattleStatus();
+  if (hud != nullptr) hud->SetDpsText(ClickMoney);
 }
 
 void UI_Adventure::ChangeStage(const StageData&) {
@@ -328,6 +336,7 @@ void UI_Adventure::HitMonster(int32_t dmg) {
   if (_monsterList.empty() || !_monsterList.front()->IsAlive) return;
   _monsterList.front()->HitValue(DmgUnit(dmg, false, true));
   GameMain::Inst->saveData.AddMoney(ClickMoney);
+  if (FunctionPanel::Inst != nullptr) FunctionPanel::Inst->UpdateStates();
 }
 
 void UI_Adventure::HitMonsterBySkill(int64_t dmg) {
@@ -460,6 +469,12 @@ void UI_Adventure::CreateMonster() {
 void UI_Adventure::SetWaveText(bool tower) {
   std::string label = DataTableManager::GetTableString(kWaveText);
   waveText = tower ? label + ":--" : label + ":" + std::to_string(GameMain::battleSave().BossAppear);
+  ShowWaveText();
+}
+
+void UI_Adventure::ShowWaveText() {
+  FunctionPanel* hud = FunctionPanel::Inst;
+  if (hud != nullptr && hud->wave != nullptr) hud->wave->SetText(waveText);
 }
 
 void UI_Adventure::CheckStage() {
@@ -475,6 +490,11 @@ void UI_Adventure::CheckStage() {
     if (bs.BossAppear < std::numeric_limits<uint16_t>::max()) ++bs.BossAppear;
     MoveMap(0);
     SetWaveText(tower);
+  } else if (FunctionPanel::Inst != nullptr) {
+    // The HUD's level-up runs the same rule and also redraws the level, the reward tip and the wave label.
+    int32_t before = bs.StageLevel;
+    FunctionPanel::Inst->SetLevel(1);
+    if (bs.StageLevel != before) SetWaveText(true);
   } else {
     RaiseTowerLevel(1);
   }
@@ -589,6 +609,10 @@ void UI_Adventure::GetMvpReward() {
   int32_t money = BattleFormula::MvpRewardMoney(GameMain::battleSave().StageLevel);
   if (engine::Node* label = panel->Find("Money/Name")) TransformUtil::SetLabel(label, Grouped(money) + " z");
   GameMain::Inst->saveData.AddMoney(money);
+  if (FunctionPanel::Inst != nullptr) {
+    FunctionPanel::Inst->ShowAddMoney(money);
+    FunctionPanel::Inst->UpdateStates();
+  }
 
   std::vector<EffectData> pool = DataTableManager::GetEffectGroup(kMvpRewardGroup);
   if (pool.size() < static_cast<size_t>(kMvpRewardItems)) {

@@ -133,7 +133,8 @@ class UI_Adventure : public engine::Component {
   void SaveBattleInfo();
   // Rebuilds the field from the saved battle, with new hit-point rolls capped by the saved hit points.
   void LoadMonster();
-  // Raises the tower level by a step (nothing at 600), reloading the candidates and moving the background.
+  // Raises the tower level by a step (nothing at 600), reloading the candidates and moving the background;
+  // the wave end's level-up when there is no HUD, which otherwise raises the level itself.
   void RaiseTowerLevel(int32_t step);
 
   // Starts a boss challenge with that boss (0: an MVP pick); refused while the screen is hidden.
@@ -171,6 +172,8 @@ class UI_Adventure : public engine::Component {
   static int RanInfinityIndex(const std::vector<NpcData>& list);
   // Sets the wave label: ":--" in the tower, else the cleared waves.
   void SetWaveText(bool tower);
+  // Shows waveText on the HUD's wave label, when there is one.
+  void ShowWaveText();
 
   // A wave end that came due while the screen was hidden; it runs when the screen shows again.
   bool heldWaveEnd_ = false;

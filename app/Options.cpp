@@ -2,6 +2,7 @@
 #include "app/Options.h"
 
 #include "engine/Clock.h"
+#include "online/CorutineInstance.h"
 
 #include <charconv>
 
@@ -24,6 +25,9 @@ const char* Options::Usage() {
          "  --seed N            seed the random source with N\n"
          "  --clock DATETIME    start the local clock at DATETIME, for example 2026-01-01T12:00:00\n"
          "  --screenshot FILE   save the last frame as a PNG image in FILE\n"
+         "  --name NAME         create the player NAME on the title when the save has none, and start\n"
+         "  --server URL        the game server's base address (http:// or https://)\n"
+         "  --backup-server URL the backup host's base address (http:// or https://)\n"
          "  --demo              show the engine's demo screen instead of the game\n"
          "  --help              print this text\n";
 }
@@ -45,7 +49,7 @@ bool Options::Parse(std::span<const std::string> args, Options& out, std::string
       continue;
     }
     bool takesValue = name == "--frames" || name == "--data-dir" || name == "--seed" || name == "--clock" ||
-                      name == "--screenshot";
+                      name == "--screenshot" || name == "--name" || name == "--server" || name == "--backup-server";
     if (!takesValue) {
       error = "unknown option " + name;
       return false;
@@ -79,6 +83,14 @@ bool Options::Parse(std::span<const std::string> args, Options& out, std::string
       return false;
     } else if (name == "--data-dir") {
       out.dataDir = value;
+    } else if (name == "--name") {
+      out.name = value;
+    } else if (name == "--server" || name == "--backup-server") {
+      if (!CorutineInstance::IsWebAddress(value)) {
+        error = name + " needs an http:// or https:// address, not \"" + value + "\"";
+        return false;
+      }
+      (name == "--server" ? out.server : out.backupServer) = value;
     } else {
       out.screenshot = value;
     }

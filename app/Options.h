@@ -15,6 +15,9 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<int64_t> clockTicks;  // a fixed start of the local clock
   std::string screenshot;
+  std::string name;          // create this player on the title when the save has none, and start
+  std::string server;        // the game server's base address
+  std::string backupServer;  // the backup host's base address
 
   // Reads the arguments after the program name; false with a one-line reason on an unknown option,
   // a missing value or a bad value.

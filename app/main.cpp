@@ -17,6 +17,8 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlScreenshot.h"
 #include "engine/sdl/SdlWindow.h"
+#include "online/CorutineInstance.h"
+#include "online/UI_Login.h"
 
 #include <cstdio>
 #include <memory>
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) engine::DataFolder::SetRoot(options.dataDir);
   if (options.seed) engine::Random::Seed(*options.seed);
   if (options.clockTicks) engine::Clock::SetFixed(*options.clockTicks);
+  if (!options.server.empty()) CorutineInstance::SetServer(options.server);
+  if (!options.backupServer.empty()) CorutineInstance::SetBackupService(options.backupServer);
+  UI_Login::SetStartName(options.name);
   if (!engine::Prefs::Open(engine::DataFolder::FullPath(kPrefsFile))) return 1;
 
   std::unique_ptr<engine::Backend> backend = MakeBackend(options.headless);

@@ -24,6 +24,7 @@
 #include "engine/Time.h"
 #include "engine/UiCamera.h"
 #include "forge/ItemManager.h"
+#include "online/AssetManager.h"
 #include "online/CorutineInstance.h"
 #include "online/RankingManager.h"
 #include "online/UI_Login.h"
@@ -205,15 +206,6 @@ void GameMain::ChechDayTick() {
   saveData.Tarsk_days = 0;
 }
 
-float GameMain::PlatSuccedRate() {
-  // Read one by one: missing values are created in this order, and that order is saved.
-  float bag = static_cast<float>(GetEffValue(10006).Value);
-  float slots = static_cast<float>(GetEffValue(10007).Value);
-  float batch = static_cast<float>(GetEffValue(10008).Value);
-  float offline = static_cast<float>(GetEffValue(10010).Value);
-  return (bag * 0.010416667f + slots * 0.2f + batch * 0.05f + offline * 0.041666668f) * 0.25f;
-}
-
 float GameMain::GetSuccedRate() {
   size_t bookSize = 0;
   for (const auto& npc : DataTableManager::GetAllNpc()) {
@@ -240,7 +232,7 @@ float GameMain::GetSuccedRate() {
   sum += Capped(static_cast<float>(hero.Job) * 0.009090909f);
   sum += Capped(static_cast<float>(CharacterList.size()) * 0.16666667f);
   sum += Capped(static_cast<float>(donation) * 0.01f);
-  sum += PlatSuccedRate();
+  sum += UI_Main::GetPlatSuccedRate();
   sum += Capped(Ratio(PetPack.Size(), bookSize));
   sum += Capped(static_cast<float>(saveData.RebornTimes) * 0.05f);
   sum += Capped(static_cast<float>(saveData.Record_StageLevel) * 0.0025f);
@@ -491,6 +483,7 @@ void GameMain::RegisterTypes() {
   UI_Login::Register();
   SoundManager::Register();
   CorutineInstance::Register();
+  AssetManager::Register();
   FunctionPanel::Register();
   UI_Map::Register();
   UI_Quest::Register();
@@ -512,6 +505,9 @@ GameMain* GameMain::CreateFirstScene(engine::Node& sceneRoot) {
   engine::Node* host = engine::Node::Create("CorutineInstance", &sceneRoot);
   host->AddComponent<CorutineInstance>();
   engine::Scene::KeepAcrossScenes(host);
+  engine::Node* assets = engine::Node::Create("AssetManager", &sceneRoot);
+  assets->AddComponent<AssetManager>();
+  engine::Scene::KeepAcrossScenes(assets);
 
   engine::Node* uiRoot = engine::Node::Create("UI Root", &sceneRoot);
   float scale = engine::UiCamera::kUiRootScale;

@@ -122,8 +122,9 @@ class GameMain : public engine::Component {
   static const char* PlatformName(D_Platform platform);
   // Makes every game class that templates use known to them, with its button handlers.
   static void RegisterTypes();
-  // Builds the first scene under the scene root: the controller with its sound player, the request host and
-  // the UI root holding the overlay and the title; returns the controller (nullptr when a template is missing).
+  // Builds the first scene under the scene root: the controller with its sound player, the request host, the
+  // asset manager and the UI root holding the overlay and the title; returns the controller (nullptr when a
+  // template is missing).
   static GameMain* CreateFirstScene(engine::Node& sceneRoot);
 
   // The saved adventure state of the running controller (a default record while there is none).
@@ -166,6 +167,4 @@ class GameMain : public engine::Component {
   void WriteCollections();
 
   bool loginStarted_ = false;
-  // The platform-upgrade term of the score.
-  float PlatSuccedRate();
 };

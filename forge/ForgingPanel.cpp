@@ -24,6 +24,7 @@
 #include "online/CorutineInstance.h"
 #include "presentation/FunctionPanel.h"
 #include "presentation/SoundManager.h"
+#include "presentation/UI_Main.h"
 
 ForgingPanel* ForgingPanel::Inst = nullptr;
 
@@ -229,6 +230,7 @@ void ForgingPanel::Show() {
 
 void ForgingPanel::Close() {
   GetNode()->SetActive(false);
+  if (UI_Main::Inst != nullptr) UI_Main::Inst->CloseForging();
   ReleaseAll();
 }
 

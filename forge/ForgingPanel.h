@@ -80,7 +80,7 @@ class ForgingPanel : public engine::Component {
   void Wake();
   // Opens the forge with empty slots over the bag window, which then lays units in and closes the forge.
   void Show();
-  // Closes the forge and releases every reserved unit.
+  // Closes the forge, brings back the main screen's HUD and title bar, and releases every reserved unit.
   void Close();
   // A tap on a bag stack while the forge is open: lays one free unit into a slot and matches again.
   void OnItemClick(ItemUnit* stack);

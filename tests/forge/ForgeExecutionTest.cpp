@@ -244,7 +244,7 @@ TEST_F(ForgeRun, RefusedForgesConsumeNothing) {
     SCOPED_TRACE(c.name);
     game->ItemPack.Clear();
     engine::Prefs::DeleteAll();
-    Pending::KeepJournal(true);
+    fake->ClearCalls();
     for (uint16_t id : {kIron, kWood, kSilver, kStar, kOre}) Put(id, 3);
     OpenForge();
     c.setUp();

@@ -1,5 +1,5 @@
-// A fresh forge world: fixture tables, an in-memory store, a fixed clock, a seeded random source, the overlay
-// with its bag window and the forge screen from their templates, all under one UI root driven by a UiDriver.
+// A fresh forge world: fixture tables, an in-memory store, a fixed clock, a seeded random source, a scripted HTTP
+// back end, the overlay with its bag window and the forge screen from their templates, under one UI root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +12,12 @@
 
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
-#include "core/Pending.h"
 #include "core/SaveLoadData.h"
 #include "core/UI_Common.h"
 #include "engine/Clock.h"
+#include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
+#include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -73,6 +74,11 @@ class ForgeWorld : public ::testing::Test {
     engine::Prefs::OpenMemory();
     engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
     engine::Random::Seed(11);
+    CorutineInstance::ResetAddresses();
+    auto backend = std::make_unique<engine::FakeHttp>();
+    fake = backend.get();
+    fake->Reply(CorutineInstance::Server() + kInheritScript, 200, "1");
+    engine::Http::SetBackend(std::move(backend));
     DataTableManager::ClearAllDatas();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("forge_items.json"));
@@ -82,12 +88,11 @@ class ForgeWorld : public ::testing::Test {
     tables.LoadIntoTable(EnumDataTables::StringData, Fixture("forge_strings.json"));
     game = std::make_unique<GameMain>();
     game->LoadData();
-    Pending::KeepJournal(true);
     BuildScreens();
   }
   void TearDown() override {
-    Pending::KeepJournal(false);
     engine::FrameLoop::ResetEngineState();
+    engine::Http::SetBackend(nullptr);
     engine::UiHandlers::Clear();
     engine::Templates::ClearCache();
     game.reset();
@@ -163,12 +168,16 @@ class ForgeWorld : public ::testing::Test {
     return text;
   }
   std::string SavedJson() const { return engine::Prefs::GetString(SaveLoadData::SAVE_NAME_J); }
+  // Backup uploads sent to the game server since the world was built or the calls were last cleared.
   int Uploads() const {
     int count = 0;
-    for (const std::string& call : Pending::Journal()) count += call == "CorutineInstance.SendInheritData";
+    for (const engine::FakeHttpCall& call : fake->Calls()) count += call.url.ends_with(kInheritScript);
     return count;
   }
 
+  static constexpr const char* kInheritScript = "SendInherit.php";
+
+  engine::FakeHttp* fake = nullptr;
   std::unique_ptr<GameMain> game;
   ForgingPanel* forge = nullptr;
   mutable engine::UiDriver driver;

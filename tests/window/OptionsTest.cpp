@@ -15,7 +15,8 @@ TEST(Options, GoodCommandLinesSetTheirFields) {
   std::string error;
   std::vector<std::string> args = {"--headless", "--frames",     "600",     "--data-dir", "/tmp/d",
                                    "--seed",     "18446744073709551615", "--clock", "2026-01-01T12:00:00",
-                                   "--screenshot", "out.png"};
+                                   "--screenshot", "out.png", "--name", "Rook", "--server",
+                                   "https://games.example/quillmarch/", "--backup-server", "http://10.0.0.2:8083/"};
   ASSERT_TRUE(Options::Parse(args, options, error)) << error;
   EXPECT_TRUE(options.headless);
   EXPECT_FALSE(options.help);
@@ -24,6 +25,9 @@ TEST(Options, GoodCommandLinesSetTheirFields) {
   EXPECT_EQ(options.seed, UINT64_MAX);
   EXPECT_EQ(options.clockTicks, engine::Clock::Ticks({2026, 1, 1, 12, 0, 0}));
   EXPECT_EQ(options.screenshot, "out.png");
+  EXPECT_EQ(options.name, "Rook");
+  EXPECT_EQ(options.server, "https://games.example/quillmarch/");
+  EXPECT_EQ(options.backupServer, "http://10.0.0.2:8083/");
 
   ASSERT_TRUE(Options::Parse({}, options, error));
   EXPECT_FALSE(options.headless);
@@ -54,6 +58,10 @@ TEST(Options, BadCommandLinesAreRefusedWithTheReason) {
       {{"--clock", "noon"}, "--clock"},
       {{"--data-dir", ""}, "--data-dir needs a value"},
       {{"--headless", "--screenshot"}, "--screenshot needs a value"},
+      {{"--name", ""}, "--name needs a value"},
+      {{"--server", "ftp://games.example/"}, "--server needs an http:// or https:// address"},
+      {{"--server", "games.example"}, "--server needs an http:// or https:// address"},
+      {{"--backup-server", "http://"}, "--backup-server needs an http:// or https:// address"},
   };
   for (const Case& c : cases) {
     Options options;
