@@ -395,7 +395,11 @@ engine::Node* GameMain::LoadUIPrefab(UIMember member) {
   }
   engine::Node* screen = engine::Templates::Load("UIPrefab/" + name, _UIRoot);
   if (screen != nullptr) screen->SetName(name);
-  // The shared overlay lies over every screen: it stays the last child, drawn last and hit first.
+  // The HUD lies over the main panels (the battle fills the screen) and the shared overlay over
+  // everything: they stay the last two children, drawn last and hit first.
+  if (_UI_Function != nullptr && _UI_Function->Parent() == _UIRoot) {
+    _UI_Function->SetSiblingIndex(_UIRoot->ChildCount() - 1);
+  }
   if (_common != nullptr && _common->GetNode()->Parent() == _UIRoot) {
     _common->GetNode()->SetSiblingIndex(_UIRoot->ChildCount() - 1);
   }
