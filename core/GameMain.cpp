@@ -366,7 +366,7 @@ engine::Routine GameMain::StartLoadUI() {
   co_await engine::NextFrame();
 
   if (auto* guild = ScreenOf<UI_Guild>(_UI_Guild)) guild->Wake();
-  if (RankingManager::Inst != nullptr) RankingManager::Inst->SendData();
+  RankingManager::SendData();
   ShowUISingle(UIMember::UI_Adventure);
   if (auto* hud = ScreenOf<FunctionPanel>(_UI_Function)) hud->ActiveFunctionPanel(true);
   co_await engine::Seconds(kLoadingHoldSeconds);
