@@ -98,6 +98,8 @@ TEST_F(Controller, BackKeyOpensTheExitQuestionAndSavesEvenWhenAnsweredNo) {
   GameMain& game = CreateGame();
   RunUntilBuilt();
   driver.Step(3 * 60);
+  // The start-up has saved the new player by now; the back key must write the save again on its own.
+  engine::Prefs::DeleteKey(SaveLoadData::SAVE_NAME_J);
   ASSERT_FALSE(engine::Prefs::HasKey(SaveLoadData::SAVE_NAME_J));
 
   driver.PressKey(engine::Key::Escape);
@@ -132,7 +134,8 @@ TEST_F(Controller, MainSceneMusicFollowsTheNightHours) {
     for (const engine::AudioCall& call : audio->Calls()) {
       if (call.kind == engine::AudioCallKind::PlayMusic) music.push_back(call.clip);
     }
-    EXPECT_EQ(music, std::vector<std::string>{c.clip}) << c.hour << ":" << c.minute;
+    // The title's own music comes first; the main scene then plays exactly the clip of the hour.
+    EXPECT_EQ(music, (std::vector<std::string>{"bgm_001", c.clip})) << c.hour << ":" << c.minute;
   }
 }
 

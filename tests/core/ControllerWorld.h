@@ -2,27 +2,50 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/AESTools.h"
 #include "core/DataTableManager.h"
+#include "core/EnumClassValue.h"
 #include "core/GameMain.h"
 #include "core/Pending.h"
 #include "core/UI_Common.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/DataFolder.h"
+#include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
+#include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudio.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiDriver.h"
+#include "online/CorutineInstance.h"
+#include "online/UI_Login.h"
 
 class ControllerWorld : public ::testing::Test {
  protected:
   static constexpr const char* kOverlay = "UI Root/UI_Common";
+  // The texts these tests read; the title loads them as its built-in string table, every other table empty.
+  static constexpr const char* kStrings = R"([{"ID":906,"Content":["Quit?","Quit?","Quit?","Quit?","Quit?"]},
+                   {"ID":501,"Content":["Yes","Yes","Yes","Yes","Yes"]},
+                   {"ID":502,"Content":["No","No","No","No","No"]},
+                   {"ID":730,"Content":["Got","Got","Got","Got","Got"]}])";
+  // An update record that asks for no update and no download.
+  static constexpr const char* kUpdateRecordUrl = "http://127.0.0.1:8082/quillmarch/update_info.xml";
+  static constexpr const char* kUpdateRecord =
+      "<UpdateInfo><Android_Build_Version>0</Android_Build_Version><UseServerData>false</UseServerData></UpdateInfo>";
 
   void SetUp() override {
     engine::FrameLoop::ResetEngineState();
@@ -33,19 +56,44 @@ class ControllerWorld : public ::testing::Test {
     auto recording = std::make_unique<engine::RecordingAudio>();
     audio = recording.get();
     engine::Audio::SetCurrent(std::move(recording));
-    LoadStrings(R"([{"ID":906,"Content":["Quit?","Quit?","Quit?","Quit?","Quit?"]},
-                   {"ID":501,"Content":["Yes","Yes","Yes","Yes","Yes"]},
-                   {"ID":502,"Content":["No","No","No","No","No"]},
-                   {"ID":730,"Content":["Got","Got","Got","Got","Got"]}])");
+    // The title presses start on the frame after its wake and names the new player through user creation.
+    UI_Login::SetStartName("Ann");
+    CorutineInstance::ResetAddresses();
+    auto fake = std::make_unique<engine::FakeHttp>();
+    http = fake.get();
+    http->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
+    engine::Http::SetBackend(std::move(fake));
+    std::string pattern = (std::filesystem::temp_directory_path() / "controller-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    engine::DataFolder::SetRoot((folder / "data").string());
+    // The fixture tables lie in front of the game's own resources, where the title's loader finds them first.
+    savedRoots = engine::Resources::Roots();
+    std::vector<std::string> roots = {(folder / "assets").string()};
+    roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
+    engine::Resources::SetRoots(roots);
+    for (int kind = 1; kind < kEnumDataTablesCount; ++kind) {
+      const std::string name = EnumClassValue::GetFileName(static_cast<EnumDataTables>(kind));
+      if (!name.empty()) BuiltInTable(name, static_cast<EnumDataTables>(kind) == EnumDataTables::StringData ? kStrings : "[]");
+    }
+    LoadStrings(kStrings);
   }
 
   void TearDown() override {
     Pending::KeepJournal(false);
     engine::FrameLoop::ResetEngineState();
+    engine::Http::SetBackend(nullptr);
     engine::Audio::SetCurrent(nullptr);
     engine::Clock::UseSystem();
     engine::Prefs::Close();
+    engine::Resources::SetRoots(savedRoots);
+    engine::Templates::ClearCache();
+    engine::DataFolder::SetRoot("");
+    CorutineInstance::ResetAddresses();
+    UI_Login::SetStartName("");
     LoadStrings("[]");
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
   }
 
   static void SetClock(int year, int month, int day, int hour, int minute) {
@@ -54,6 +102,19 @@ class ControllerWorld : public ::testing::Test {
 
   static void LoadStrings(std::string_view rows) {
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, rows);
+  }
+
+  // Writes a table as an enciphered built-in resource.
+  void BuiltInTable(const std::string& name, std::string_view json) const {
+    auto file = Corvane::AESTools::EncodeByAES(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+    ASSERT_TRUE(file.has_value());
+    const std::filesystem::path path = folder / "assets" / "json" / (name + ".bytes");
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file->data(), 1, file->size(), out);
+    std::fclose(out);
   }
 
   // Builds the first scene as the app does; the controller starts on the next frame.
@@ -75,7 +136,10 @@ class ControllerWorld : public ::testing::Test {
     return node != nullptr && node->ActiveInHierarchy();
   }
 
+  std::filesystem::path folder;
+  std::vector<std::string> savedRoots;
   engine::UiDriver driver;
   engine::RecordingAudio* audio = nullptr;
+  engine::FakeHttp* http = nullptr;
   GameMain* game = nullptr;
 };
