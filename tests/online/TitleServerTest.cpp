@@ -19,13 +19,9 @@ TEST_F(TitleServer, ANewPlayerNamedOnTheTitleStartsAndGetsAnIdFromTheRankingRepl
   ASSERT_TRUE(RunUntilServed([&] { return UI_Login::Inst == nullptr && game->_UI_Guild != nullptr; }));
   EXPECT_EQ(game->saveData.PlayerName, "Rook");
 
-  std::string reply;
-  CorutineInstance::Inst->SendRankRequest(game->saveData.UID, CorutineInstance::Inst->PlayerDataPack(), 0,
-                                          [&reply](const std::string& text) { reply = text; });
-  ASSERT_TRUE(RunUntilServed([&] { return !reply.empty(); }));
-  const size_t at = reply.find("\"SelfUid\":");
-  ASSERT_NE(at, std::string::npos) << reply;
-  EXPECT_GT(std::stoll(reply.substr(at + 10)), 0);
+  // The start-up upload of the ranking record gives the new player the id from the reply.
+  ASSERT_TRUE(RunUntilServed([&] { return game->saveData.UID > 0; }));
+  EXPECT_GE(game->saveData.UID, 1000000000);
 }
 
 }  // namespace
