@@ -2,11 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,10 +20,8 @@
 #include "core/UI_Common.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
-#include "engine/DataFolder.h"
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudio.h"
@@ -33,6 +31,7 @@
 #include "engine/UiDriver.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
+#include "tests/support/TestWorld.h"
 
 class ControllerWorld : public ::testing::Test {
  protected:
@@ -59,14 +58,11 @@ class ControllerWorld : public ::testing::Test {
     // The title presses start on the frame after its wake and names the new player through user creation.
     UI_Login::SetStartName("Ann");
     CorutineInstance::ResetAddresses();
-    auto fake = std::make_unique<engine::FakeHttp>();
-    http = fake.get();
+    http = test_support::InstallFakeHttp();
     http->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
-    engine::Http::SetBackend(std::move(fake));
-    std::string pattern = (std::filesystem::temp_directory_path() / "controller-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    engine::DataFolder::SetRoot((folder / "data").string());
+    temp.emplace("controller-test", "data");
+    folder = temp->Path();
+    ASSERT_FALSE(folder.empty());
     // The fixture tables lie in front of the game's own resources, where the title's loader finds them first.
     savedRoots = engine::Resources::Roots();
     std::vector<std::string> roots = {(folder / "assets").string()};
@@ -81,19 +77,13 @@ class ControllerWorld : public ::testing::Test {
 
   void TearDown() override {
     Pending::KeepJournal(false);
-    engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
+    test_support::EndEngine();
     engine::Resources::SetRoots(savedRoots);
     engine::Templates::ClearCache();
-    engine::DataFolder::SetRoot("");
+    temp.reset();
     CorutineInstance::ResetAddresses();
     UI_Login::SetStartName("");
     LoadStrings("[]");
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
   }
 
   static void SetClock(int year, int month, int day, int hour, int minute) {
@@ -136,6 +126,7 @@ class ControllerWorld : public ::testing::Test {
     return node != nullptr && node->ActiveInHierarchy();
   }
 
+  std::optional<test_support::TempDataFolder> temp;
   std::filesystem::path folder;
   std::vector<std::string> savedRoots;
   engine::UiDriver driver;

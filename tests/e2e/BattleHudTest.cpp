@@ -8,17 +8,15 @@
 #include "adventure/UI_Adventure.h"
 #include "core/GameMain.h"
 #include "core/SaveLoadData.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
-#include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/UiDriver.h"
 #include "presentation/FunctionPanel.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -34,14 +32,10 @@ class BattleWithHud : public ::testing::Test {
     engine::Prefs::OpenMemory();
     engine::Random::Seed(3);
     engine::Clock::SetFixed(engine::Clock::Ticks({2026, 5, 4, 14, 0, 0, 0}));
-    engine::Http::SetBackend(std::make_unique<engine::FakeHttp>());
+    test_support::InstallFakeHttp();
   }
   void TearDown() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
+    test_support::EndEngine();
     engine::DataFolder::SetRoot(dataRoot);
   }
 

@@ -1,21 +1,15 @@
 // Whole-game headless runs: the real first scene, the title, start-up and the main-scene build, as forge-game runs them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "core/SaveLoadData.h"
 #include "core/UI_Common.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
-#include "engine/DataFolder.h"
-#include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -24,6 +18,7 @@
 #include "engine/UiDriver.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -44,31 +39,21 @@ class HeadlessRun : public ::testing::Test {
   void BeginWorld() {
     engine::FrameLoop::ResetEngineState();
     engine::Templates::ClearCache();
-    std::string pattern = (std::filesystem::temp_directory_path() / "headless-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    engine::DataFolder::SetRoot(folder.string());
+    folder.emplace("headless-run");
+    ASSERT_FALSE(folder->Path().empty());
     engine::Prefs::OpenMemory();
     engine::Random::Seed(11);
     engine::Clock::SetFixed(engine::Clock::Ticks({2026, 5, 4, 20, 15, 0, 0}));
     CorutineInstance::ResetAddresses();
-    auto fake = std::make_unique<engine::FakeHttp>();
-    fake->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
-    engine::Http::SetBackend(std::move(fake));
+    test_support::InstallFakeHttp()->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
     UI_Login::SetStartName("Ann");
   }
 
   void EndWorld() {
-    engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
-    engine::DataFolder::SetRoot("");
+    test_support::EndEngine();
+    folder.reset();
     CorutineInstance::ResetAddresses();
     UI_Login::SetStartName("");
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
   }
 
   GameMain* StartGame() {
@@ -83,7 +68,7 @@ class HeadlessRun : public ::testing::Test {
     }
   }
 
-  std::filesystem::path folder;
+  std::optional<test_support::TempDataFolder> folder;
   engine::UiDriver driver;
 };
 

@@ -20,7 +20,6 @@
 #include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
@@ -31,6 +30,7 @@
 #include "forge/ItemManager.h"
 #include "forge/ItemSlot.h"
 #include "online/CorutineInstance.h"
+#include "tests/support/TestWorld.h"
 
 namespace forge_test {
 
@@ -68,17 +68,8 @@ constexpr const char* kToastText = "UI Root/UI_Common/FloatHint/Toast/Text";
 class ForgeWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
-    engine::Prefs::OpenMemory();
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-    engine::Random::Seed(11);
-    CorutineInstance::ResetAddresses();
-    auto backend = std::make_unique<engine::FakeHttp>();
-    fake = backend.get();
+    fake = test_support::FreshEngine(11, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
     fake->Reply(CorutineInstance::Server() + kInheritScript, 200, "1");
-    engine::Http::SetBackend(std::move(backend));
     DataTableManager::ClearAllDatas();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("forge_items.json"));

@@ -18,13 +18,13 @@
 #include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
 #include "engine/UiDriver.h"
 #include "engine/UiHandlers.h"
 #include "online/CorutineInstance.h"
+#include "tests/support/TestWorld.h"
 
 namespace online_test {
 
@@ -46,16 +46,7 @@ constexpr const char* kStrings = R"([
 class RequestLayerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
-    engine::Prefs::OpenMemory();
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-    engine::Random::Seed(7);
-    CorutineInstance::ResetAddresses();
-    auto backend = std::make_unique<engine::FakeHttp>();
-    fake = backend.get();
-    engine::Http::SetBackend(std::move(backend));
+    fake = test_support::FreshEngine(7, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
     DataTableManager::ClearAllDatas();
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, kStrings);
     game = std::make_unique<GameMain>();

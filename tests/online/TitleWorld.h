@@ -2,11 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,7 +21,6 @@
 #include "engine/DataFolder.h"
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/InputField.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -32,6 +31,7 @@
 #include "engine/UiDriver.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
+#include "tests/support/TestWorld.h"
 
 namespace title_test {
 
@@ -79,12 +79,11 @@ class TitleWorld : public ::testing::Test {
     engine::Random::Seed(5);
     engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0}));
     engine::Audio::SetCurrent(std::make_unique<engine::RecordingAudio>());
-    std::string pattern = (fs::temp_directory_path() / "title-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    temp.emplace("title-test", "data");
+    folder = temp->Path();
+    ASSERT_FALSE(folder.empty());
     fs::create_directories(folder / "assets" / "json");
     fs::create_directories(folder / "data");
-    engine::DataFolder::SetRoot((folder / "data").string());
     // The small built-in tables come first; the templates are found in the game's own assets behind them.
     std::vector<std::string> roots = {(folder / "assets").string()};
     for (const std::string& root : engine::Resources::Roots()) roots.push_back(root);
@@ -98,18 +97,12 @@ class TitleWorld : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
+    test_support::EndEngine();
     engine::Resources::SetRoots(savedRoots);
     engine::Templates::ClearCache();
-    engine::DataFolder::SetRoot("");
+    temp.reset();
     CorutineInstance::ResetAddresses();
     UI_Login::SetStartName("");
-    std::error_code error;
-    fs::remove_all(folder, error);
   }
 
   // The store lives in the data folder, so a second start on the same folder sees the same save.
@@ -133,9 +126,7 @@ class TitleWorld : public ::testing::Test {
 
   // Serves requests from a scripted fake; unscripted addresses are refused.
   engine::FakeHttp& UseFakeHttp() {
-    auto fake = std::make_unique<engine::FakeHttp>();
-    http = fake.get();
-    engine::Http::SetBackend(std::move(fake));
+    http = test_support::InstallFakeHttp();
     return *http;
   }
 
@@ -185,6 +176,7 @@ class TitleWorld : public ::testing::Test {
     return done();
   }
 
+  std::optional<test_support::TempDataFolder> temp;
   fs::path folder;
   std::vector<std::string> savedRoots;
   engine::UiDriver driver;

@@ -21,7 +21,6 @@
 #include "engine/DataFolder.h"
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -30,6 +29,7 @@
 #include "engine/Templates.h"
 #include "engine/UiDriver.h"
 #include "presentation/FunctionPanel.h"
+#include "tests/support/TestWorld.h"
 
 namespace hud::test {
 
@@ -58,9 +58,7 @@ class HudWorld : public ::testing::Test {
     auto recording = std::make_unique<engine::RecordingAudio>();
     audio = recording.get();
     engine::Audio::SetCurrent(std::move(recording));
-    auto fake = std::make_unique<engine::FakeHttp>();
-    server = fake.get();
-    engine::Http::SetBackend(std::move(fake));
+    server = test_support::InstallFakeHttp();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::StringData, Fixture("hud_strings.json"));
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("hud_items.json"));
@@ -70,11 +68,7 @@ class HudWorld : public ::testing::Test {
 
   void TearDown() override {
     Pending::KeepJournal(false);
-    engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
+    test_support::EndEngine();
     engine::Resources::ResetRoots();
     engine::DataFolder::SetRoot(dataRoot);
     DataTableManager::ClearAllDatas();
