@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/Record.h"
+#include "engine/RecordJson.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +46,13 @@ struct Root {
   std::optional<Leaf> Maybe;
   ENGINE_RECORD(Id, Name, Flags, Names, Rates, Grid, Single, Leaves, Branches, Maybe)
 };
+
+// Whatever a reader accepted must write, read back and write again to the same text.
+inline void CheckRoundTrip(const Root& record) {
+  std::string written = engine::ToJson(record);
+  Root again;
+  std::string error;
+  if (!engine::FromJson(written, again, &error) || engine::ToJson(again) != written) std::abort();
+}
 
 }  // namespace fuzz

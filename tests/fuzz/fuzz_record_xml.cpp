@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Root record;
   std::string error;
   if (!engine::FromXml(text, record, &error)) return 0;
-  std::string written = engine::ToJson(record);
-  fuzz::Root again;
-  if (!engine::FromJson(written, again, &error) || engine::ToJson(again) != written) std::abort();
+  fuzz::CheckRoundTrip(record);
   return 0;
 }
