@@ -259,8 +259,8 @@ void CorutineInstance::SendGetMessage(OnRequestCallback callback) {
         .slot = &CorutineInstance::onGetMessageCallback,
         .onError =
             [this](const std::string&) {
-              OnRequestCallback callback = onGetMessageCallback;
-              if (callback) callback(kChatFailed);
+              OnRequestCallback pending = onGetMessageCallback;
+              if (pending) pending(kChatFailed);
             }});
 }
 

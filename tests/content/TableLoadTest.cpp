@@ -13,6 +13,6 @@ TEST_P(TableLoad, IsWrittenPackedAndLoadsCleanlyWithUniqueIdsAndKnownKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentTables, TableLoad, testing::ValuesIn(ContentTables::Names()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace

@@ -111,14 +111,14 @@ class ControllerWorld : public ::testing::Test {
   GameMain& CreateGame() {
     GameMain* created = GameMain::CreateFirstScene(engine::Scene::Root());
     EXPECT_NE(created, nullptr);
-    game = created;
+    controller = created;
     return *created;
   }
 
   // Runs frames until the main-scene build has created the guild hall (the last screen), at most limit.
   void RunUntilBuilt(int limit = 20) {
-    for (int i = 0; i < limit && game->_UI_Guild == nullptr; ++i) driver.Step();
-    ASSERT_NE(game->_UI_Guild, nullptr);
+    for (int i = 0; i < limit && controller->_UI_Guild == nullptr; ++i) driver.Step();
+    ASSERT_NE(controller->_UI_Guild, nullptr);
   }
 
   bool Active(const std::string& path) const {
@@ -132,5 +132,5 @@ class ControllerWorld : public ::testing::Test {
   engine::UiDriver driver;
   engine::RecordingAudio* audio = nullptr;
   engine::FakeHttp* http = nullptr;
-  GameMain* game = nullptr;
+  GameMain* controller = nullptr;
 };

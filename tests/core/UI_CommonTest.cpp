@@ -160,7 +160,7 @@ TEST_F(Overlay, FadingMaskRunsItsCallbackOnceWhenCoveredThenHides) {
 
 TEST_F(Overlay, LoadingScreenUsesTheLanguagePictureAndFadesOut) {
   for (int language : {0, 3}) {
-    game->saveData.LanguageSet = language;
+    controller->saveData.LanguageSet = language;
     common->ShowLoading(true, "ignored");
     EXPECT_EQ(driver.FindNode(Path("Loading/Loading"))->GetComponent<engine::Sprite>()->SpriteName(),
               language == 3 ? "loading_sp" : "loading");
@@ -213,7 +213,7 @@ TEST_F(Overlay, InheritanceScreenshotIsWrittenInTheDataFolderAndAFailureSaysSo) 
 TEST_F(Overlay, TheTemplateLoadsCleanAndEveryPopUpFindsTheChildrenItLooksUp) {
   engine::LogCapture log;
   for (const char* name : {"UI_Common", "UI_Login"}) {
-    engine::Node* copy = engine::Templates::Load(std::string("UIPrefab/") + name, game->_UIRoot);
+    engine::Node* copy = engine::Templates::Load(std::string("UIPrefab/") + name, controller->_UIRoot);
     ASSERT_NE(copy, nullptr) << name;
     copy->Destroy();
   }

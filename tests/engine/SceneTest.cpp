@@ -16,7 +16,7 @@ std::vector<std::string> calls;
 class Recorder : public Component {
  public:
   ENGINE_COMPONENT(Recorder)
-  explicit Recorder(std::string tag = "r") : tag(std::move(tag)) {}
+  explicit Recorder(std::string name = "r") : tag(std::move(name)) {}
   std::string tag;
   int updates = 0;
   bool stopAfterFirstUpdate = false;
