@@ -6,11 +6,12 @@
 
 namespace engine {
 namespace {
+// The bindings are copied before the first call (Invoke copies its callbacks likewise): a callback may free the
+// button or change its bindings, and the rest of the click still goes out as it was when it began.
 void Send(const Event<Node*>& event, const std::vector<std::string>& bindings, Node* sender) {
+  const std::vector<std::string> names = bindings;
   event.Invoke(sender);
-  // A copy: a handler may change the button's bindings while they run.
-  auto names = bindings;
-  for (auto& name : names) UiHandlers::Invoke(name, sender);
+  for (const auto& name : names) UiHandlers::Invoke(name, sender);
 }
 }  // namespace
 

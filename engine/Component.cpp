@@ -15,11 +15,12 @@ Component::~Component() { Release(); }
 Component::Component(const Component& other) : enabled_(other.enabled_) {}
 
 void Component::Release() {
-  if (released_ || !node_) return;
+  if (released_) return;
   released_ = true;
+  life_.reset();
   Routines::StopHost(this);
   Timers::CancelHost(this);
-  Scene::Unregister(this);
+  if (node_) Scene::Unregister(this);
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -37,7 +38,14 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy(); }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(std::move(routine), this); }
+RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(std::move(routine), Host()); }
+
+HostHandle Component::Host() const {
+  if (released_) return {};
+  // Aliases this component over a small owner: the handle's address is the host key, the owner its life.
+  if (!life_) life_ = std::shared_ptr<const void>(std::make_shared<char>(), this);
+  return life_;
+}
 
 std::unique_ptr<Component> Component::CloneComponent() const {
   Log::Error(std::string("Component ") + TypeName() + " cannot be cloned (no ENGINE_COMPONENT); skipped" +

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "engine/HostHandle.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -52,8 +53,11 @@ class Component {
   // Whether it is enabled and its node active in the tree.
   bool IsActiveAndEnabled() const;
 
-  // Starts a routine owned by this component; it ends when the component is destroyed.
+  // Starts a routine owned by this component; it ends when the component is destroyed (refused, logged, once
+  // it has been).
   RoutineHandle StartRoutine(Routine routine);
+  // The weak handle on this component for routines and timers; it expires when the component is destroyed.
+  HostHandle Host() const;
 
   // Copies the component for a cloned node; the default refuses (logged) and returns nullptr.
   virtual std::unique_ptr<Component> CloneComponent() const;
@@ -68,10 +72,12 @@ class Component {
  private:
   friend class Node;
   friend class Scene;
-  // Ends the component's routines and timers and takes it out of the update order.
+  // Ends the component's routines and timers, expires its host handle and takes it out of the update order;
+  // the destructor always calls it, node or not.
   void Release();
 
   Node* node_ = nullptr;
+  mutable std::shared_ptr<const void> life_;  // the shared end of Host(), made on first use
   uint64_t creationIndex_ = 0;
   size_t sceneSlot_ = 0;
   bool enabled_ = true;

@@ -14,7 +14,7 @@ class Backend;
 //   4. Scene::UpdateComponents (Start of new components, then Update, in creation order);
 //   5. Routines::Step, then Timers::Step;
 //   6. Tween::StepAll; 7. Tween::RunFinished (callbacks queued by an earlier frame's step 6);
-//   8. Scene::FlushDestroyed; 9. the back end draws the tree.
+//   8. Scene::FlushDestroyed (marked nodes, then a requested scene load); 9. the back end draws the tree.
 class FrameLoop {
  public:
   explicit FrameLoop(Backend& backend) : backend_(backend) {}

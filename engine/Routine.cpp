@@ -17,6 +17,8 @@ namespace {
 struct Entry {
   uint64_t id = 0;
   const void* host = nullptr;
+  HostHandle life;  // empty for a host given by its address only
+  bool hasLife = false;
   Routine::Handle root;  // empty once the routine has ended
   RoutineState state;
   bool running = false;
@@ -67,6 +69,23 @@ void StopEntry(Entry& entry) {
   if (!entry.root || entry.stopped) return;
   entry.stopped = true;
   if (!entry.running) End(entry);
+}
+
+RoutineHandle StartEntry(Routine::Handle root, const void* host, HostHandle life, bool hasLife) {
+  const Busy busy;
+  auto owned = std::make_unique<Entry>();
+  Entry& entry = *owned;
+  entry.id = nextId++;
+  entry.host = host;
+  entry.life = std::move(life);
+  entry.hasLife = hasLife;
+  entry.root = root;
+  entry.root.promise().state = &entry.state;
+  entry.state.leaf = entry.root;
+  entries.push_back(std::move(owned));
+  const RoutineHandle handle{entry.id};
+  Resume(entry);
+  return handle;
 }
 
 }  // namespace
@@ -121,18 +140,20 @@ RoutineHandle Routines::Start(Routine routine, const void* host) {
     Log::Error("Routines::Start: the routine is empty");
     return {};
   }
-  const Busy busy;
-  auto owned = std::make_unique<Entry>();
-  Entry& entry = *owned;
-  entry.id = nextId++;
-  entry.host = host;
-  entry.root = std::exchange(routine.handle_, {});
-  entry.root.promise().state = &entry.state;
-  entry.state.leaf = entry.root;
-  entries.push_back(std::move(owned));
-  const RoutineHandle handle{entry.id};
-  Resume(entry);
-  return handle;
+  return StartEntry(std::exchange(routine.handle_, {}), host, {}, false);
+}
+
+RoutineHandle Routines::Start(Routine routine, const HostHandle& host) {
+  if (!routine.handle_) {
+    Log::Error("Routines::Start: the routine is empty");
+    return {};
+  }
+  const std::shared_ptr<const void> alive = host.lock();
+  if (!alive) {
+    Log::Error("Routines::Start: the host is destroyed; the routine is dropped");
+    return {};
+  }
+  return StartEntry(std::exchange(routine.handle_, {}), alive.get(), host, true);
 }
 
 void Routines::Stop(RoutineHandle handle) {
@@ -166,6 +187,10 @@ void Routines::Step() {
   for (size_t i = 0; i < count; ++i) {
     Entry& entry = *entries[i];
     if (!entry.root || entry.stopped || entry.state.frame >= frame) continue;
+    if (entry.hasLife && entry.life.expired()) {
+      StopEntry(entry);
+      continue;
+    }
     // The predicate is the game's code: it may throw, or stop this very routine.
     bool ready = false;
     try {

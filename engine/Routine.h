@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/HostHandle.h"
+
 namespace engine {
 
 class Routine;
@@ -114,8 +116,10 @@ struct RoutineHandle {
 // The scheduler: routines in start order, each owned by a host, stepped once a frame.
 class Routines {
  public:
-  // Runs the routine up to its first suspension and keeps it for the steps that follow.
+  // Runs the routine up to its first suspension and keeps it for the steps that follow; the host is a key only.
   static RoutineHandle Start(Routine routine, const void* host);
+  // The same for a host known by a weak handle; refused (logged, empty handle) when the host is already gone.
+  static RoutineHandle Start(Routine routine, const HostHandle& host);
   // Ends a routine without resuming it again; a routine that stops itself ends at its next suspension.
   static void Stop(RoutineHandle handle);
   // Ends every routine of this host (a host calls it when it is destroyed).

@@ -1,9 +1,11 @@
-// The scene: root node, component update order, deferred destruction and scene loading by name.
+// The scene: root node, component update order, deferred destruction and deferred scene loading by name.
 #include "engine/Scene.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -16,6 +18,7 @@ struct SceneState {
   std::string currentName;
   std::map<std::string, Scene::Builder> builders;
   std::vector<Node*> kept;
+  std::optional<std::string> requestedScene;
   // In creation order; entries of released components are null until the next compaction.
   std::vector<Component*> components;
   size_t holes = 0;
@@ -60,23 +63,11 @@ void Scene::RegisterBuilder(const std::string& name, Builder builder) { State().
 bool Scene::HasBuilder(const std::string& name) { return State().builders.count(name) != 0; }
 
 bool Scene::LoadScene(const std::string& name) {
-  auto& s = State();
-  auto it = s.builders.find(name);
-  if (it == s.builders.end()) {
+  if (!HasBuilder(name)) {
     Log::Error("Scene not found: " + name);
     return false;
   }
-  Node& root = Root();
-  std::erase_if(s.kept, [&root](Node* n) { return n->Parent() != &root; });
-  for (int i = root.ChildCount() - 1; i >= 0; --i) {
-    Node* child = root.Children()[static_cast<size_t>(i)].get();
-    if (std::find(s.kept.begin(), s.kept.end(), child) != s.kept.end()) continue;
-    child->TearDown();
-    root.children_.erase(root.children_.begin() + i);
-  }
-  s.currentName = name;
-  Builder builder = it->second;
-  builder(root);
+  State().requestedScene = name;
   return true;
 }
 
@@ -110,7 +101,27 @@ void Scene::UpdateComponents() {
 
 void Scene::FlushDestroyed() {
   auto& s = State();
-  // OnDestroy may mark more nodes; those go in the same flush.
+  // OnDestroy may mark more nodes and a builder may ask for another scene; those go in the same flush.
+  while (s.requestedScene || s.pendingDestroys > 0) {
+    std::optional<std::string> scene = std::exchange(s.requestedScene, std::nullopt);
+    if (scene) {
+      Node& root = Root();
+      std::erase_if(s.kept, [&root](Node* n) { return n->Parent() != &root; });
+      for (auto& child : root.Children())
+        if (std::find(s.kept.begin(), s.kept.end(), child.get()) == s.kept.end()) child->Destroy();
+    }
+    DestroyMarked();
+    if (scene) {
+      s.currentName = *scene;
+      Builder builder = s.builders[*scene];
+      builder(Root());
+    }
+  }
+  Compact();
+}
+
+void Scene::DestroyMarked() {
+  auto& s = State();
   while (s.pendingDestroys > 0) {
     s.pendingDestroys = 0;
     std::vector<Node*> marked;
@@ -121,7 +132,6 @@ void Scene::FlushDestroyed() {
       node->DetachFromParent();
     }
   }
-  Compact();
 }
 
 void Scene::Reset() {
@@ -132,6 +142,7 @@ void Scene::Reset() {
   }
   s.kept.clear();
   s.currentName.clear();
+  s.requestedScene.reset();
   s.pendingDestroys = 0;
   s.components.clear();
   s.holes = 0;

@@ -26,8 +26,10 @@ class Scene {
   static void RegisterBuilder(const std::string& name, Builder builder);
   // Whether a builder of this name is registered.
   static bool HasBuilder(const std::string& name);
-  // Destroys every top-level node not kept, then runs the scene's builder; false (logged) when
-  // no builder has that name, in which case nothing is destroyed.
+  // Asks for the scene to replace the current one in this frame's destroy step (FlushDestroyed): every
+  // top-level node not kept is destroyed there, then the scene's builder runs. Whoever asked keeps running on
+  // whole objects until then; a later request in the same frame replaces an earlier one. False (logged) when
+  // no builder has that name, in which case nothing is asked.
   static bool LoadScene(const std::string& name);
   // Marks a top-level node (a child of the root) as kept across LoadScene.
   static void KeepAcrossScenes(Node* node);
@@ -35,7 +37,8 @@ class Scene {
   // Runs Start of components not yet started, then Update of every active enabled component,
   // in creation order. Components added during this step start on the next frame.
   static void UpdateComponents();
-  // Destroys the nodes marked with Node::Destroy (OnDisable, OnDestroy, routines and timers ended).
+  // Destroys the nodes marked with Node::Destroy (OnDisable, OnDestroy, routines and timers ended) and carries
+  // out a requested scene load.
   static void FlushDestroyed();
   // Destroys the whole tree at once and forgets kept nodes; builders stay registered (tests).
   static void Reset();
@@ -48,6 +51,8 @@ class Scene {
   static void Register(Component* component);
   static void Unregister(Component* component);
   static void MarkDestroyed(Node* node);
+  // Destroys the marked nodes, top-most first, until OnDestroy marks no more.
+  static void DestroyMarked();
   // Drops the update-order entries of released components (not while updating).
   static void Compact();
 };

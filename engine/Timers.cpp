@@ -21,6 +21,8 @@ struct Timer {
   int64_t frame = 0;   // Time::FrameCount() when added; that frame's time does not count
   std::function<void()> callback;
   bool done = false;
+  HostHandle life;  // empty for a host given by its address only
+  bool hasLife = false;
 };
 
 std::vector<Timer> timers;
@@ -46,9 +48,7 @@ void Run(std::function<void()>& callback) {
   }
 }
 
-}  // namespace
-
-TimerHandle Timers::After(float seconds, std::function<void()> callback, const void* host) {
+TimerHandle Add(float seconds, std::function<void()> callback, const void* host, HostHandle life, bool hasLife) {
   if (!callback) {
     Log::Error("Timers::After: no callback");
     return {};
@@ -58,8 +58,24 @@ TimerHandle Timers::After(float seconds, std::function<void()> callback, const v
     seconds = 0;
   }
   const uint64_t id = nextId++;
-  timers.push_back(Timer{id, host, seconds, 0, Time::FrameCount(), std::move(callback), false});
+  timers.push_back(
+      Timer{id, host, seconds, 0, Time::FrameCount(), std::move(callback), false, std::move(life), hasLife});
   return {id};
+}
+
+}  // namespace
+
+TimerHandle Timers::After(float seconds, std::function<void()> callback, const void* host) {
+  return Add(seconds, std::move(callback), host, {}, false);
+}
+
+TimerHandle Timers::After(float seconds, std::function<void()> callback, const HostHandle& host) {
+  const std::shared_ptr<const void> alive = host.lock();
+  if (!alive) {
+    Log::Error("Timers::After: the host is destroyed; the timer is dropped");
+    return {};
+  }
+  return Add(seconds, std::move(callback), alive.get(), host, true);
 }
 
 void Timers::Cancel(TimerHandle handle) {
@@ -84,6 +100,10 @@ void Timers::Step() {
   const size_t count = timers.size();
   for (size_t i = 0; i < count; ++i) {
     if (timers[i].done || timers[i].frame >= frame) continue;
+    if (timers[i].hasLife && timers[i].life.expired()) {
+      timers[i].done = true;
+      continue;
+    }
     timers[i].elapsed += delta;
     if (timers[i].elapsed < timers[i].seconds) continue;
     timers[i].done = true;

@@ -1,6 +1,7 @@
 // Routines stepped once a frame: order, frame-time waits, hosts, self-stops and nested routines.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,6 +123,23 @@ TEST_F(RoutineTest, StopHostDestroysItsSuspendedRoutinesAndLeavesOthers) {
   EXPECT_TRUE(resumedB);
   EXPECT_EQ(destroyedA, 1);
   EXPECT_EQ(destroyedB, 1);
+}
+
+TEST_F(RoutineTest, AHostKnownByAWeakHandleEndsItsRoutinesOnceItIsGone) {
+  auto host = std::make_shared<int>(0);
+  int destroyed = 0;
+  bool resumed = false;
+  Routines::Start(Guarded(destroyed, resumed), engine::HostHandle(host));
+  host.reset();
+  Frame();
+  EXPECT_FALSE(resumed);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(Routines::Count(), 0u);
+
+  engine::LogCapture capture;
+  EXPECT_EQ(Routines::Start(Guarded(destroyed, resumed), engine::HostHandle(host)), engine::RoutineHandle{});
+  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(capture.Contains(engine::LogKind::Error, "host is destroyed"));
 }
 
 Routine StopsItself(engine::RoutineHandle& self, int& destroyed, int& reached) {

@@ -197,8 +197,10 @@ TEST_F(SceneTest, LoadingASceneReplacesEverythingButKeptNodes) {
   calls.clear();
 
   ASSERT_TRUE(Scene::LoadScene("Main"));
+  driver.Step();
   EXPECT_EQ(driver.ActiveChildren(), (std::vector<std::string>{"GameMain", "Map"}));
-  EXPECT_EQ(calls, (Calls{"title.OnDisable", "title.OnDestroy"}));
+  EXPECT_EQ(calls, (Calls{"title.Start", "title.Update", "title.OnDisable", "title.OnDestroy"}))
+      << "the old scene runs out its frame, then goes in the destroy step";
   EXPECT_EQ(Scene::CurrentName(), "Main");
 
   LogCapture log;

@@ -1,6 +1,7 @@
 // Timed callbacks: run once on the right frame, cancel by handle or host, and change the list while running.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ TEST_F(TimersTest, CancelledTimersNeverRun) {
   Timers::Cancel(early);  // already run: harmless
   for (int i = 0; i < 5; ++i) Frame(0.2f);
   EXPECT_EQ(fired, (std::vector<std::string>{"early", "kept"}));
+}
+
+TEST_F(TimersTest, ATimerOfAHostKnownByAWeakHandleNeverRunsOnceTheHostIsGone) {
+  auto host = std::make_shared<int>(0);
+  std::vector<std::string> fired;
+  Timers::After(0.1f, [&] { fired.push_back("gone"); }, engine::HostHandle(host));
+  auto kept = std::make_shared<int>(0);
+  Timers::After(0.1f, [&] { fired.push_back("kept"); }, engine::HostHandle(kept));
+  host.reset();
+  Frame(0.2f);
+  EXPECT_EQ(fired, (std::vector<std::string>{"kept"}));
 }
 
 TEST_F(TimersTest, ACallbackMayCancelADueTimerAndAddOneForALaterFrame) {
