@@ -5,9 +5,18 @@
 
 #include "engine/FieldReader.h"
 #include "engine/Panel.h"
+#include "engine/UiEvents.h"
 #include "engine/Widget.h"
 
 namespace engine {
+
+Collider::Collider() { UiEvents::AddCollider(this); }
+
+Collider::Collider(const Collider& other) : Component(other), center_(other.center_), size_(other.size_) {
+  UiEvents::AddCollider(this);
+}
+
+Collider::~Collider() { UiEvents::RemoveCollider(this); }
 
 void Collider::SetBox(Vec2 center, Vec2 size) {
   center_ = center;

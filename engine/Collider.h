@@ -9,9 +9,15 @@ namespace engine {
 // The box is given in local units by its centre and size; a zero size takes the size and pivot
 // of the Widget on the same node. Hidden by an enclosing clipping Panel, it is not hit either.
 // Template keys: "center" [x, y], "size" [w, h] (absent: the widget's own rectangle), "enabled".
+// Every collider in existence is listed for the UI event step from construction to destruction, so that a hit
+// test looks only at colliders instead of walking the whole tree.
 class Collider : public Component {
  public:
   ENGINE_COMPONENT(Collider)
+
+  Collider();
+  Collider(const Collider& other);
+  ~Collider() override;
 
   Vec2 Center() const { return center_; }
   Vec2 BoxSize() const { return size_; }
@@ -25,8 +31,11 @@ class Collider : public Component {
   void ReadFields(const nlohmann::json& fields, const std::string& where) override;
 
  private:
+  friend class UiEvents;
+
   Vec2 center_{};
   Vec2 size_{};
+  size_t listSlot_ = 0;
 };
 
 }  // namespace engine

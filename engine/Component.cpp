@@ -28,12 +28,17 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!node_ || !node_->ActiveInHierarchy() || !awoken_ || destroyed_) return;
   if (enabled && !enabledSent_) {
-    enabledSent_ = true;
-    OnEnable();
+    SendOnEnable();
   } else if (!enabled && enabledSent_) {
     enabledSent_ = false;
     OnDisable();
   }
+}
+
+void Component::SendOnEnable() {
+  enabledSent_ = true;
+  Scene::QueueStart(this);
+  OnEnable();
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy(); }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/HostHandle.h"
 #include "engine/Node.h"
@@ -65,6 +67,9 @@ class Component {
   virtual void ReadFields(const nlohmann::json& fields, const std::string& where);
   // Class name used in templates and logs.
   virtual const char* TypeName() const { return "Component"; }
+  // Whether the class has an Update of its own; the scene calls Update only where it has (ENGINE_COMPONENT
+  // answers for its class, any other class answers yes).
+  virtual bool HasUpdate() const { return true; }
 
   // Creation order: components are updated in the order of this number.
   uint64_t CreationIndex() const { return creationIndex_; }
@@ -72,6 +77,8 @@ class Component {
  private:
   friend class Node;
   friend class Scene;
+  // Marks OnEnable as sent, queues the first Start and calls OnEnable.
+  void SendOnEnable();
   // Ends the component's routines and timers, expires its host handle and takes it out of the update order;
   // the destructor always calls it, node or not.
   void Release();
@@ -79,20 +86,26 @@ class Component {
   Node* node_ = nullptr;
   mutable std::shared_ptr<const void> life_;  // the shared end of Host(), made on first use
   uint64_t creationIndex_ = 0;
-  size_t sceneSlot_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledSent_ = false;
   bool destroyed_ = false;
   bool released_ = false;
+  bool startQueued_ = false;
+  bool inUpdateOrder_ = false;
 };
 
 }  // namespace engine
 
-// Gives a component class the copy used when its node is cloned, and its template type name.
-#define ENGINE_COMPONENT(Type)                                                    \
-  std::unique_ptr<::engine::Component> CloneComponent() const override {         \
-    return std::make_unique<Type>(*this);                                        \
-  }                                                                               \
-  const char* TypeName() const override { return #Type; }
+// Gives a component class the copy used when its node is cloned, its template type name, and whether it
+// has an Update of its own (a class derived from it without this macro is taken to have one).
+#define ENGINE_COMPONENT(Type)                                                                       \
+  std::unique_ptr<::engine::Component> CloneComponent() const override {                            \
+    return std::make_unique<Type>(*this);                                                           \
+  }                                                                                                  \
+  const char* TypeName() const override { return #Type; }                                            \
+  bool HasUpdate() const override {                                                                  \
+    return typeid(*this) != typeid(Type) ||                                                          \
+           !std::is_same_v<decltype(&Type::Update), void (::engine::Component::*)()>;                \
+  }

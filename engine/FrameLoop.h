@@ -11,7 +11,7 @@ class Backend;
 //   1. Time::BeginFrame and Clock::Advance by the back end's frame time;
 //   2. input: the back end's events, then UiEvents::Step (hit test, clicks, drags, typing);
 //   3. Http::Step (finished requests are marked done);
-//   4. Scene::UpdateComponents (Start of new components, then Update, in creation order);
+//   4. Scene::UpdateComponents (Start of new components, then Update of those with one, in creation order);
 //   5. Routines::Step, then Timers::Step;
 //   6. Tween::StepAll; 7. Tween::RunFinished (callbacks queued by an earlier frame's step 6);
 //   8. Scene::FlushDestroyed (marked nodes, then a requested scene load); 9. the back end draws the tree.

@@ -199,10 +199,7 @@ Component* Node::Attach(std::unique_ptr<Component> component) {
   if (activeInTree_) {
     raw->awoken_ = true;
     raw->Awake();
-    if (activeInTree_ && raw->enabled_ && !raw->enabledSent_ && !raw->destroyed_) {
-      raw->enabledSent_ = true;
-      raw->OnEnable();
-    }
+    if (activeInTree_ && raw->enabled_ && !raw->enabledSent_ && !raw->destroyed_) raw->SendOnEnable();
   }
   return raw;
 }
@@ -226,10 +223,7 @@ void Node::RefreshActive() {
         c->awoken_ = true;
         c->Awake();
       }
-      if (activeInTree_ && c->enabled_ && !c->enabledSent_) {
-        c->enabledSent_ = true;
-        c->OnEnable();
-      }
+      if (activeInTree_ && c->enabled_ && !c->enabledSent_) c->SendOnEnable();
     } else if (c->enabledSent_) {
       c->enabledSent_ = false;
       c->OnDisable();

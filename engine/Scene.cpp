@@ -1,4 +1,4 @@
-// The scene: root node, component update order, deferred destruction and deferred scene loading by name.
+// The scene: root node, component start and update order, deferred destruction and deferred scene loading by name.
 #include "engine/Scene.h"
 
 #include <algorithm>
@@ -13,18 +13,28 @@
 namespace engine {
 namespace {
 
+// An entry of the update order; the component is null once released, its creation index stays for the search.
+struct UpdateSlot {
+  uint64_t order = 0;
+  Component* component = nullptr;
+};
+
 struct SceneState {
   std::unique_ptr<Node> root;
   std::string currentName;
   std::map<std::string, Scene::Builder> builders;
   std::vector<Node*> kept;
   std::optional<std::string> requestedScene;
-  // In creation order; entries of released components are null until the next compaction.
-  std::vector<Component*> components;
+  // Components whose OnEnable was sent and that wait for Start; `starting` is the batch of the running step.
+  std::vector<Component*> toStart;
+  std::vector<Component*> starting;
+  // Started components whose class has its own Update, in creation order.
+  std::vector<UpdateSlot> updated;
   size_t holes = 0;
   bool updating = false;
   uint64_t lastCreationIndex = 0;
   size_t pendingDestroys = 0;
+  size_t liveComponents = 0;
 };
 
 // Never freed: components released during static destruction would otherwise reach the
@@ -42,6 +52,25 @@ void CollectMarked(Node& node, std::vector<Node*>& out) {
     else
       CollectMarked(*child, out);
   }
+}
+
+// Creation order, released (null) entries first.
+bool StartsBefore(const Component* a, const Component* b) {
+  if (!a || !b) return a == nullptr && b != nullptr;
+  return a->CreationIndex() < b->CreationIndex();
+}
+
+std::vector<UpdateSlot>::iterator FindSlot(std::vector<UpdateSlot>& slots, uint64_t order) {
+  return std::lower_bound(slots.begin(), slots.end(), order,
+                          [](const UpdateSlot& slot, uint64_t o) { return slot.order < o; });
+}
+
+// Nulls a component's entry in a start list; the lists are short, and the newest entries sit at the back.
+bool DropFrom(std::vector<Component*>& list, const Component* component) {
+  auto it = std::find(list.rbegin(), list.rend(), component);
+  if (it == list.rend()) return false;
+  *it = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -82,21 +111,54 @@ void Scene::KeepAcrossScenes(Node* node) {
 
 void Scene::UpdateComponents() {
   auto& s = State();
+  StartQueued();
   s.updating = true;
-  const size_t count = s.components.size();
+  const size_t count = s.updated.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = s.components[i];
-    if (c && !c->started_ && c->enabledSent_ && c->enabled_) {
-      c->started_ = true;
-      c->Start();
-    }
-  }
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = s.components[i];
-    if (c && c->started_ && c->enabledSent_ && c->enabled_) c->Update();
+    Component* c = s.updated[i].component;
+    if (c && c->enabledSent_ && c->enabled_) c->Update();
   }
   s.updating = false;
   Compact();
+}
+
+void Scene::StartQueued() {
+  auto& s = State();
+  const uint64_t last = s.lastCreationIndex;
+  s.starting.swap(s.toStart);
+  std::sort(s.starting.begin(), s.starting.end(), StartsBefore);
+  size_t seen = 0;  // entries of toStart already looked at by the merge below
+  for (size_t i = 0; i < s.starting.size(); ++i) {
+    Component* c = s.starting[i];
+    if (!c) continue;
+    // Created during this step: it starts next frame.
+    if (c->creationIndex_ > last) {
+      s.toStart.push_back(c);
+      seen = s.toStart.size();
+      continue;
+    }
+    c->startQueued_ = false;
+    // Disabled again before its turn: its next OnEnable queues it anew.
+    if (c->started_ || !c->enabledSent_ || !c->enabled_) continue;
+    c->started_ = true;
+    if (c->HasUpdate()) {
+      s.updated.insert(FindSlot(s.updated, c->creationIndex_), UpdateSlot{c->creationIndex_, c});
+      c->inUpdateOrder_ = true;
+    }
+    c->Start();
+    // A walk over all components in creation order would still reach those that this Start enabled further on.
+    const size_t before = s.starting.size();
+    for (size_t q = seen; q < s.toStart.size(); ++q) {
+      Component* queued = s.toStart[q];
+      if (queued && queued->creationIndex_ > c->creationIndex_ && queued->creationIndex_ <= last)
+        s.starting.push_back(std::exchange(s.toStart[q], nullptr));
+    }
+    std::erase(s.toStart, nullptr);
+    seen = s.toStart.size();
+    if (s.starting.size() != before)
+      std::sort(s.starting.begin() + static_cast<std::ptrdiff_t>(i) + 1, s.starting.end(), StartsBefore);
+  }
+  s.starting.clear();
 }
 
 void Scene::FlushDestroyed() {
@@ -144,36 +206,48 @@ void Scene::Reset() {
   s.currentName.clear();
   s.requestedScene.reset();
   s.pendingDestroys = 0;
-  s.components.clear();
+  s.toStart.clear();
+  s.starting.clear();
+  s.updated.clear();
   s.holes = 0;
 }
 
-size_t Scene::ComponentCount() {
-  auto& s = State();
-  return s.components.size() - s.holes;
-}
+size_t Scene::ComponentCount() { return State().liveComponents; }
 
 void Scene::Compact() {
   auto& s = State();
   if (s.holes == 0 || s.updating) return;
-  std::erase(s.components, nullptr);
-  for (size_t i = 0; i < s.components.size(); ++i) s.components[i]->sceneSlot_ = i;
+  std::erase_if(s.updated, [](const UpdateSlot& slot) { return slot.component == nullptr; });
   s.holes = 0;
 }
 
 void Scene::Register(Component* component) {
   auto& s = State();
   component->creationIndex_ = ++s.lastCreationIndex;
-  component->sceneSlot_ = s.components.size();
-  s.components.push_back(component);
+  ++s.liveComponents;
 }
 
 void Scene::Unregister(Component* component) {
   auto& s = State();
-  size_t slot = component->sceneSlot_;
-  if (slot >= s.components.size() || s.components[slot] != component) return;
-  s.components[slot] = nullptr;
-  ++s.holes;
+  --s.liveComponents;
+  if (component->startQueued_) {
+    component->startQueued_ = false;
+    if (!DropFrom(s.toStart, component)) DropFrom(s.starting, component);
+  }
+  if (component->inUpdateOrder_) {
+    component->inUpdateOrder_ = false;
+    auto at = FindSlot(s.updated, component->creationIndex_);
+    if (at != s.updated.end() && at->component == component) {
+      at->component = nullptr;
+      ++s.holes;
+    }
+  }
+}
+
+void Scene::QueueStart(Component* component) {
+  if (component->started_ || component->startQueued_) return;
+  component->startQueued_ = true;
+  State().toStart.push_back(component);
 }
 
 void Scene::MarkDestroyed(Node*) { ++State().pendingDestroys; }

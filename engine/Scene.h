@@ -34,8 +34,8 @@ class Scene {
   // Marks a top-level node (a child of the root) as kept across LoadScene.
   static void KeepAcrossScenes(Node* node);
 
-  // Runs Start of components not yet started, then Update of every active enabled component,
-  // in creation order. Components added during this step start on the next frame.
+  // Runs Start of components not yet started, then Update of every active enabled component whose class has an
+  // Update of its own, in creation order. Components added during this step start on the next frame.
   static void UpdateComponents();
   // Destroys the nodes marked with Node::Destroy (OnDisable, OnDestroy, routines and timers ended) and carries
   // out a requested scene load.
@@ -50,7 +50,11 @@ class Scene {
   friend class Component;
   static void Register(Component* component);
   static void Unregister(Component* component);
+  // Queues a component whose OnEnable was sent for its Start in the next component step.
+  static void QueueStart(Component* component);
   static void MarkDestroyed(Node* node);
+  // Runs Start of the queued components in creation order, as a walk over all components would reach them.
+  static void StartQueued();
   // Destroys the marked nodes, top-most first, until OnDestroy marks no more.
   static void DestroyMarked();
   // Drops the update-order entries of released components (not while updating).

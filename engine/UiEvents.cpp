@@ -23,41 +23,66 @@ struct PressState {
   Vec2 last{};
 };
 
-PressState& State() {
-  static PressState state;
-  return state;
-}
-
-// Colliders of the active tree in draw order (parents before children, siblings in order).
-void Collect(const Node& node, std::vector<Collider*>& out) {
-  for (auto& c : node.Components())
-    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->Enabled()) out.push_back(collider);
-  for (auto& child : node.Children())
-    if (child->ActiveInHierarchy()) Collect(*child, out);
-}
-
-std::vector<Collider*> ActiveColliders() {
+struct EventState {
+  PressState press;
+  // Every live collider, in no particular order: the draw order is worked out only for the few that are hit.
   std::vector<Collider*> colliders;
-  Collect(Scene::Root(), colliders);
-  return colliders;
+  Collider* releasing = nullptr;  // the collider whose release handlers run, until it goes
+  bool overWidget = false;
+};
+
+// Never freed: colliders destroyed during static destruction still take themselves off the list.
+EventState& State() {
+  static EventState* state = new EventState;
+  return *state;
 }
 
-// The pressed collider when it is still in the active tree (it may have been hidden or destroyed).
-Collider* LivePressed(const std::vector<Collider*>& colliders) {
-  auto& s = State();
+PressState& Press() { return State().press; }
+
+// Where a collider comes in draw order (a node draws after its parent and its earlier siblings, and its
+// components before its children): its node's sibling indexes from the top down, then its place on the node.
+std::vector<int> DrawKey(const Collider& collider) {
+  const Node* node = collider.GetNode();
+  std::vector<int> key;
+  const auto& components = node->Components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (components[i].get() == &collider) {
+      key.push_back(static_cast<int>(i));
+      break;
+    }
+  }
+  key.push_back(-1);
+  for (const Node* n = node; n->Parent(); n = n->Parent()) key.push_back(n->SiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+// The pressed collider when it is still in the active tree (it may have been hidden or switched off).
+Collider* LivePressed() {
+  auto& s = Press();
   if (!s.pressed) return nullptr;
-  if (std::find(colliders.begin(), colliders.end(), s.pressed) == colliders.end()) {
+  const Node* node = s.pressed->GetNode();
+  if (!s.pressed->Enabled() || !node || !node->ActiveInHierarchy()) {
     s = PressState{};
     return nullptr;
   }
   return s.pressed;
 }
 
-Collider* FrontMost(const std::vector<Collider*>& colliders, Vec2 screen) {
+// The hit collider drawn last, which is the one in front.
+Collider* FrontMost(Vec2 screen) {
   Vec3 world = UiCamera::ScreenToWorld(screen);
-  for (auto it = colliders.rbegin(); it != colliders.rend(); ++it)
-    if ((*it)->HitTest({world.x, world.y})) return *it;
-  return nullptr;
+  Collider* front = nullptr;
+  std::vector<int> frontKey;
+  for (Collider* collider : State().colliders) {
+    if (!collider->HitTest({world.x, world.y})) continue;
+    std::vector<int> key = DrawKey(*collider);
+    if (!front || frontKey < key) {
+      front = collider;
+      frontKey = std::move(key);
+    }
+  }
+  return front;
 }
 
 Vec2 WorldDelta(Vec2 fromScreen, Vec2 toScreen) {
@@ -66,9 +91,8 @@ Vec2 WorldDelta(Vec2 fromScreen, Vec2 toScreen) {
 }
 
 void PointerDown(const InputEvent& e) {
-  auto& s = State();
-  auto colliders = ActiveColliders();
-  Collider* hit = FrontMost(colliders, e.position);
+  auto& s = Press();
+  Collider* hit = FrontMost(e.position);
   s = PressState{hit, nullptr, false, e.position, e.position};
   InputField* field = hit ? hit->GetComponent<InputField>() : nullptr;
   InputField::Select(field);
@@ -82,9 +106,8 @@ void PointerDown(const InputEvent& e) {
 }
 
 void PointerMove(const InputEvent& e) {
-  auto& s = State();
-  auto colliders = ActiveColliders();
-  Collider* pressed = LivePressed(colliders);
+  auto& s = Press();
+  Collider* pressed = LivePressed();
   if (pressed && Input::GetMouseButton(0)) {
     Vec2 moved = e.position - s.pressStart;
     if (!s.dragging && s.scroll && s.scroll->DragEnabled() &&
@@ -102,18 +125,19 @@ void PointerMove(const InputEvent& e) {
 }
 
 void PointerUp(const InputEvent& e) {
-  auto& s = State();
-  auto colliders = ActiveColliders();
-  Collider* pressed = LivePressed(colliders);
+  auto& s = Press();
+  Collider* pressed = LivePressed();
   bool dragged = s.dragging;
   s = PressState{};
   if (!pressed) return;
   auto* button = pressed->GetComponent<Button>();
   if (!button || !button->IsEnabled()) return;
+  State().releasing = pressed;
   button->Release();
-  // The release handler may have hidden the button; a click needs it still there and hit.
-  colliders = ActiveColliders();
-  if (!dragged && FrontMost(colliders, e.position) == pressed) button->Click();
+  // The release handler may have hidden or freed the button; a click needs it still there and hit.
+  const bool alive = State().releasing == pressed;
+  State().releasing = nullptr;
+  if (alive && !dragged && FrontMost(e.position) == pressed) button->Click();
 }
 
 void KeyDown(const InputEvent& e) {
@@ -129,16 +153,20 @@ void KeyDown(const InputEvent& e) {
 
 void UiEvents::Step() {
   Input::BeginFrame();
+  bool pointerMoved = false;
   for (const InputEvent& e : Input::TakeQueue()) {
     Input::Apply(e);
     switch (e.kind) {
       case InputEventKind::PointerDown:
+        pointerMoved = true;
         if (e.button == 0) PointerDown(e);
         break;
       case InputEventKind::PointerMove:
+        pointerMoved = true;
         PointerMove(e);
         break;
       case InputEventKind::PointerUp:
+        pointerMoved = true;
         if (e.button == 0) PointerUp(e);
         break;
       case InputEventKind::KeyDown:
@@ -152,17 +180,41 @@ void UiEvents::Step() {
         break;
     }
   }
+  // Asked after the frame's events and their handlers, so a tap that opened or closed a screen counts as it now stands.
+  if (pointerMoved) State().overWidget = FrontMost(Input::MousePosition()) != nullptr;
 }
 
-Collider* UiEvents::HitTest(Vec2 screen) { return FrontMost(ActiveColliders(), screen); }
+Collider* UiEvents::HitTest(Vec2 screen) { return FrontMost(screen); }
 
-bool UiEvents::IsPointerOverWidget() { return HitTest(Input::MousePosition()) != nullptr; }
+bool UiEvents::IsPointerOverWidget() { return State().overWidget; }
 
 Node* UiEvents::PressedNode() {
-  Collider* pressed = LivePressed(ActiveColliders());
+  Collider* pressed = LivePressed();
   return pressed ? pressed->GetNode() : nullptr;
 }
 
-void UiEvents::Reset() { State() = PressState{}; }
+void UiEvents::Reset() {
+  auto& s = State();
+  s.press = PressState{};
+  s.releasing = nullptr;
+  s.overWidget = false;
+}
+
+void UiEvents::AddCollider(Collider* collider) {
+  auto& list = State().colliders;
+  collider->listSlot_ = list.size();
+  list.push_back(collider);
+}
+
+void UiEvents::RemoveCollider(Collider* collider) {
+  auto& s = State();
+  auto& list = s.colliders;
+  const size_t slot = collider->listSlot_;
+  list[slot] = list.back();
+  list[slot]->listSlot_ = slot;
+  list.pop_back();
+  if (s.press.pressed == collider) s.press = PressState{};
+  if (s.releasing == collider) s.releasing = nullptr;
+}
 
 }  // namespace engine

@@ -22,12 +22,19 @@ class UiEvents {
   static void Step();
   // The front-most collider under a screen point, or nullptr.
   static Collider* HitTest(Vec2 screen);
-  // Whether the pointer's current position is over a collider of the active tree.
+  // Whether the pointer was over a collider of the active tree after the last input step that had a pointer
+  // event (the hit test runs on pointer events only, not once a frame).
   static bool IsPointerOverWidget();
   // The node hit by the last pointer press (for handlers that ask who was pressed), or nullptr.
   static Node* PressedNode();
-  // Forgets the tracked press (tests and scene changes).
+  // Forgets the tracked press and the pointer-over answer (tests and scene changes).
   static void Reset();
+
+ private:
+  friend class Collider;
+  // A collider lists itself from its construction to its destruction.
+  static void AddCollider(Collider* collider);
+  static void RemoveCollider(Collider* collider);
 };
 
 }  // namespace engine

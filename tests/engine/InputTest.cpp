@@ -43,6 +43,12 @@ TEST_F(InputTest, TheLaterDrawnOfOverlappingCollidersTakesTheTap) {
   events.clear();
   driver.TapAt(ScreenOf(-120, 0));  // inside Under and Child: Child is drawn after its earlier sibling
   EXPECT_EQ(events, (Events{"press Child", "release Child", "click Child"}));
+
+  // The order follows the tree as it stands, not the order the colliders were made in.
+  root->Find("Over")->SetSiblingIndex(0);
+  EXPECT_EQ(UiEvents::HitTest(ScreenOf(20, 0))->GetNode()->Name(), "Under");
+  back->Find("Under")->SetParent(root);  // now drawn after Back and its Child
+  EXPECT_EQ(UiEvents::HitTest(ScreenOf(-80, 0))->GetNode()->Name(), "Under");
 }
 
 TEST_F(InputTest, SwitchedOffHiddenAndClippedCollidersAreNotHit) {

@@ -97,6 +97,61 @@ TEST_F(SceneTest, AComponentAddedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(calls, (Calls{"spawned.Awake", "spawned.OnEnable", "spawned.Start", "spawned.Update"}));
 }
 
+TEST_F(SceneTest, AStartThatShowsComponentsStartsTheLaterCreatedOnesThisFrameAndTheEarlierOnesNext) {
+  struct Shower : Component {
+    ENGINE_COMPONENT(Shower)
+    std::vector<Node*> targets;
+    void Start() override {
+      for (Node* n : targets) n->SetActive(true);
+    }
+  };
+  Node* early = Node::Create("early", &Scene::Root());
+  early->SetActive(false);
+  early->AddComponent<Recorder>("early");
+  auto* shower = Node::Create("shower", &Scene::Root())->AddComponent<Shower>();
+  Node* late = Node::Create("late", &Scene::Root());
+  late->SetActive(false);
+  late->AddComponent<Recorder>("late");
+  shower->targets = {early, late};
+
+  driver.Step();
+  EXPECT_EQ(calls, (Calls{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+  calls.clear();
+  driver.Step();
+  EXPECT_EQ(calls, (Calls{"early.Start", "early.Update", "late.Update"}));
+}
+
+TEST_F(SceneTest, UpdateReachesEveryClassWithAnUpdateOfItsOwnAndOnlyThose) {
+  struct Quiet : Component {
+    ENGINE_COMPONENT(Quiet)
+  };
+  // Derived without the macro: the base's answer must not hide this Update.
+  struct Loud : Quiet {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Bare : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  Node* node = Node::Create("n", &Scene::Root());
+  auto* quiet = node->AddComponent<Quiet>();
+  auto* loud = node->AddComponent<Loud>();
+  auto* bare = node->AddComponent<Bare>();
+  auto* recorder = node->AddComponent<Recorder>();
+  EXPECT_FALSE(quiet->HasUpdate());
+  EXPECT_TRUE(loud->HasUpdate());
+  EXPECT_TRUE(bare->HasUpdate());
+  EXPECT_TRUE(recorder->HasUpdate());
+  driver.Step(3);
+  EXPECT_EQ(loud->updates, 3);
+  EXPECT_EQ(bare->updates, 3);
+  EXPECT_EQ(recorder->updates, 3);
+  node->SetActive(false);
+  driver.Step();
+  EXPECT_EQ(loud->updates, 3);
+}
+
 TEST_F(SceneTest, FindFollowsChildNamesAndChildByIndexChecksRange) {
   Node* a = Node::Create("a", &Scene::Root());
   Node* b = Node::Create("b", a);
