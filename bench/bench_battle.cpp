@@ -11,16 +11,15 @@
 #include "core/GameMain.h"
 #include "core/SaveLoadData.h"
 #include "engine/Clock.h"
-#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
 #include "engine/UiDriver.h"
+#include "engine/World.h"
 #include "forge/ItemManager.h"
 
 namespace {
@@ -39,11 +38,7 @@ std::string ReadFixture(const std::string& name) {
 // attacks twenty times a second and whose attack buff kills a monster in a few hits, so deaths, drops, fades
 // and new waves are part of the cost.
 void BuildBattle(engine::UiDriver& driver) {
-  engine::FrameLoop::ResetEngineState();
   engine::Resources::SetRoots({(kRepo / "tests/fixtures/adventure").string(), (kRepo / "assets").string()});
-  engine::Prefs::OpenMemory();
-  engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-  engine::Random::Seed(300);
   auto& tables = DataTableManager::Instance();
   tables.LoadIntoTable(EnumDataTables::NpcData, ReadFixture("tables/npc.json"));
   tables.LoadIntoTable(EnumDataTables::StageData, ReadFixture("tables/stage.json"));
@@ -71,14 +66,13 @@ void BuildBattle(engine::UiDriver& driver) {
 
 void BM_BattleFrame(benchmark::State& state) {
   engine::Log::SetConsole(false);
+  engine::World world(300, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
   engine::UiDriver driver;
   BuildBattle(driver);
   for (auto _ : state) driver.Step(1);
   state.counters["monsters"] = static_cast<double>(UI_Adventure::Inst->_monsterList.size());
   state.counters["hits"] = static_cast<double>(GameMain::Inst->saveData.Record_TotalyClick);
   state.counters["kills"] = static_cast<double>(GameMain::Inst->saveData.Record_TotalyKill);
-  engine::FrameLoop::ResetEngineState();
-  engine::Prefs::Close();
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

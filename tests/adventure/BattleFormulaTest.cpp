@@ -7,7 +7,7 @@
 #include "adventure/BattleStage.h"
 #include "adventure/DmgUnit.h"
 #include "adventure/TowerProgress.h"
-#include "engine/Random.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(BattleFormula, WaveSizeIsOneBelowLevel30) {
 
 TEST(BattleFormula, WeightedPicksTakeAZeroWeightHeadOnlyOnARollOfZeroAndNothingFromAnEmptyList) {
   EXPECT_EQ(BattleStage::RandIndex({}), -1);
-  engine::Random::Seed(3);
+  engine::World world(3);
   int heads = 0;
   for (int i = 0; i < 2000; ++i) {
     int index = BattleStage::RandIndex({{11, 0}, {12, 10}});

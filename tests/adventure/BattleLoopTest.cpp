@@ -6,8 +6,10 @@
 #include "adventure/AnimationController.h"
 #include "adventure/BattleStage.h"
 #include "engine/Collider.h"
-#include "engine/Sprite.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Sprite.h"
+#include "engine/UiHandlers.h"
 #include "engine/RecordJson.h"
 #include "tests/adventure/BattleWorld.h"
 

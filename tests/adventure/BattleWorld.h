@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "adventure/BossAppearManager.h"
@@ -14,28 +13,19 @@
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "core/SaveLoadData.h"
-#include "engine/Atlas.h"
 #include "engine/Clock.h"
-#include "engine/FrameLoop.h"
 #include "engine/Node.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
 #include "engine/UiDriver.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
+#include "tests/support/TestWorld.h"
 
 namespace battle::test {
 
-inline std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(FORGE_FIXTURES) + "/adventure/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string Fixture(const std::string& name) { return test_support::ReadFixture("adventure/" + name); }
 
 class BattleWorld : public ::testing::Test {
  protected:
@@ -43,27 +33,13 @@ class BattleWorld : public ::testing::Test {
 
   void SetUp() override { ResetWorld(); }
 
-  void TearDown() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
-    engine::Atlas::ClearCache();
-    engine::Resources::ResetRoots();
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
-  }
+  void TearDown() override { world.reset(); }
 
-  // Empties the engine and opens a new store and tables; the save starts from what `save` holds.
+  // A new world: an empty engine, a new store and the fixture tables, with the random source seeded.
   void ResetWorld(uint64_t seed = 7) {
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
-    engine::Atlas::ClearCache();
+    world.emplace(seed, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
     engine::Resources::SetRoots(
         {std::string(FORGE_FIXTURES) + "/adventure", std::string(FORGE_FIXTURES) + "/../../assets"});
-    engine::Prefs::OpenMemory();
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-    engine::Random::Seed(seed);
     LoadTables();
   }
 
@@ -125,6 +101,7 @@ class BattleWorld : public ::testing::Test {
   // A screen point away from every widget, where a tap is an attack.
   static engine::Vec2 OpenField() { return {960, 980}; }
 
+  std::optional<test_support::GameWorld> world;
   engine::UiDriver driver;
   GameMain* game = nullptr;
   ItemManager* bag = nullptr;

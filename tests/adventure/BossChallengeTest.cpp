@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/Prefs.h"
 #include "engine/RecordJson.h"
 #include "tests/adventure/BattleWorld.h"
 

@@ -7,7 +7,7 @@
 #include "core/AES.h"
 #include "core/AESTools.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using Corvane::Cryptography::AES;
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 TEST(AesTools, EncodedFileDecodesToTheSameBytesAndHasTheExpectedSize) {
-  engine::Random::Seed(1);
+  engine::World world(1);
   struct Case {
     size_t plainSize;
     size_t fileSize;
@@ -35,7 +35,7 @@ TEST(AesTools, EncodedFileDecodesToTheSameBytesAndHasTheExpectedSize) {
 }
 
 TEST(AesTools, EachEncodingUsesANewKeyAndIv) {
-  engine::Random::Seed(2);
+  engine::World world(2);
   std::vector<uint8_t> plain = Bytes(R"([{"ID":1}])");
   auto first = AESTools::EncodeByAES(plain);
   auto second = AESTools::EncodeByAES(plain);
@@ -48,7 +48,7 @@ TEST(AesTools, EachEncodingUsesANewKeyAndIv) {
 }
 
 TEST(AesTools, RefusesFilesWithoutWholeValidCiphertext) {
-  engine::Random::Seed(3);
+  engine::World world(3);
   for (size_t size : {size_t{0}, size_t{10}, size_t{48}}) {
     engine::LogCapture log;
     std::string error;

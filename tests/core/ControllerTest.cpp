@@ -7,8 +7,10 @@
 
 #include "adventure/OfflineGet.h"
 #include "core/SaveLoadData.h"
+#include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "tests/core/ControllerWorld.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,16 +17,11 @@
 #include "core/GameMain.h"
 #include "core/Pending.h"
 #include "core/UI_Common.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/FakeHttp.h"
-#include "engine/FrameLoop.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/RecordingAudio.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "engine/Templates.h"
 #include "engine/UiDriver.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
@@ -47,43 +41,23 @@ class ControllerWorld : public ::testing::Test {
       "<UpdateInfo><Android_Build_Version>0</Android_Build_Version><UseServerData>false</UseServerData></UpdateInfo>";
 
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::Templates::ClearCache();
-    engine::Prefs::OpenMemory();
-    engine::Random::Seed(7);
-    SetClock(2026, 3, 10, 12, 0);
-    auto recording = std::make_unique<engine::RecordingAudio>();
-    audio = recording.get();
-    engine::Audio::SetCurrent(std::move(recording));
+    audio = &world.Audio();
     // The title presses start on the frame after its wake and names the new player through user creation.
     UI_Login::SetStartName("Ann");
-    CorutineInstance::ResetAddresses();
-    http = test_support::InstallFakeHttp();
+    http = &world.Http();
     http->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
     temp.emplace("controller-test", "data");
     folder = temp->Path();
     ASSERT_FALSE(folder.empty());
     // The fixture tables lie in front of the game's own resources, where the title's loader finds them first.
-    savedRoots = engine::Resources::Roots();
     std::vector<std::string> roots = {(folder / "assets").string()};
-    roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
+    for (const std::string& root : engine::Resources::Roots()) roots.push_back(root);
     engine::Resources::SetRoots(roots);
     for (int kind = 1; kind < kEnumDataTablesCount; ++kind) {
       const std::string name = EnumClassValue::GetFileName(static_cast<EnumDataTables>(kind));
       if (!name.empty()) BuiltInTable(name, static_cast<EnumDataTables>(kind) == EnumDataTables::StringData ? kStrings : "[]");
     }
     LoadStrings(kStrings);
-  }
-
-  void TearDown() override {
-    Pending::KeepJournal(false);
-    test_support::EndEngine();
-    engine::Resources::SetRoots(savedRoots);
-    engine::Templates::ClearCache();
-    temp.reset();
-    CorutineInstance::ResetAddresses();
-    UI_Login::SetStartName("");
-    LoadStrings("[]");
   }
 
   static void SetClock(int year, int month, int day, int hour, int minute) {
@@ -126,9 +100,9 @@ class ControllerWorld : public ::testing::Test {
     return node != nullptr && node->ActiveInHierarchy();
   }
 
+  test_support::GameWorld world{7, engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0})};
   std::optional<test_support::TempDataFolder> temp;
   std::filesystem::path folder;
-  std::vector<std::string> savedRoots;
   engine::UiDriver driver;
   engine::RecordingAudio* audio = nullptr;
   engine::FakeHttp* http = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/RecordJson.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -68,19 +69,12 @@ TEST(OrderedMap, ValuesKeepTheirAddressAcrossLaterAdds) {
 class GameMainStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Prefs::OpenMemory();
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
     LoadTables(R"([{"ID":10009,"ParmB":4},{"ID":10006,"ParmB":0},{"ID":10007,"ParmB":0},{"ID":10008,"ParmB":0},
                    {"ID":10010,"ParmB":0},{"ID":9901,"Kind":99},{"ID":9902,"Kind":99},{"ID":9903,"Kind":99}])",
                R"([{"ID":101,"Kind":1,"State":0},{"ID":102,"Kind":1,"State":1},{"ID":201,"Kind":2,"State":0},
                    {"ID":301,"Kind":3,"State":1},{"ID":901,"Kind":9},{"ID":902,"Kind":9}])",
                R"([{"ID":1,"UseByIllustration":true},{"ID":2,"UseByIllustration":true},{"ID":3}])");
   }
-  void TearDown() override {
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
-  }
-
   static void LoadTables(std::string_view effects, std::string_view items, std::string_view npcs) {
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::EffectData, effects);
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::ItemData, items);
@@ -94,6 +88,8 @@ class GameMainStore : public ::testing::Test {
   }
 
   static int64_t Midnight(int year, int month, int day) { return engine::Clock::Ticks({year, month, day}); }
+
+  test_support::GameWorld world{1, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0})};
 };
 
 TEST_F(GameMainStore, BagOrderWithReusedSlotsSurvivesSaveAndReload) {

@@ -6,6 +6,7 @@
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "forge/ItemUnit.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ class ItemUnitInBag : public ::testing::Test {
     ability.EnhanceValue = enhance;
     return ItemUnit(ability);
   }
+  test_support::GameWorld world;
   GameMain game;
 };
 

@@ -10,15 +10,11 @@
 #include "core/GameMain.h"
 #include "core/PlayerUnit.h"
 #include "engine/Log.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream file(std::string(FORGE_FIXTURES) + "/tables/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string ReadFixture(const std::string& name) { return test_support::ReadFixture("tables/" + name); }
 
 class PlayerUnitFormulas : public ::testing::Test {
  protected:
@@ -39,6 +35,7 @@ class PlayerUnitFormulas : public ::testing::Test {
     return *game.ItemPack.TryAdd(uid, ItemUnit(ability)).first;
   }
 
+  test_support::GameWorld world;
   GameMain game;
 };
 

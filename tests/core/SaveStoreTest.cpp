@@ -15,17 +15,13 @@
 #include "engine/Prefs.h"
 #include "engine/RecordJson.h"
 #include "engine/Utf16.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
 constexpr uint64_t kBigUid = (uint64_t{1} << 53) + 1;
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(FORGE_FIXTURES) + "/save/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFixture(const std::string& name) { return test_support::ReadFixture("save/" + name); }
 
 std::string OldForm(std::string_view xml) {
   std::vector<uint8_t> utf16 = engine::Utf16::Utf8ToLe(xml);
@@ -122,8 +118,7 @@ PlayerSaveData FilledSave() {
 
 class SaveStore : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Prefs::OpenMemory(); }
-  void TearDown() override { engine::Prefs::Close(); }
+  engine::World world;
 };
 
 TEST_F(SaveStore, EveryFieldRoundTripsThroughTheStore) {

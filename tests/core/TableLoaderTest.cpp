@@ -12,15 +12,11 @@
 #include "core/GameMain.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream file(std::string(FORGE_FIXTURES) + "/tables/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string ReadFixture(const std::string& name) { return test_support::ReadFixture("tables/" + name); }
 
 // Loads a fixture the way start-up does: enciphered into a table file, deciphered, then handed to the loader.
 void LoadEnciphered(EnumDataTables kind, const std::string& fixture) {
@@ -35,7 +31,7 @@ void LoadEnciphered(EnumDataTables kind, const std::string& fixture) {
 
 class TableLoader : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Random::Seed(7); }
+  test_support::GameWorld world{7};
 };
 
 TEST_F(TableLoader, ConvertsEachFieldByTheTableRulesAndKeepsTheRowWhenAFieldFails) {

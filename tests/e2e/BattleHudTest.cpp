@@ -10,9 +10,6 @@
 #include "core/SaveLoadData.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
-#include "engine/FrameLoop.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/UiDriver.h"
 #include "presentation/FunctionPanel.h"
@@ -24,20 +21,8 @@ constexpr const char* kHud = "UI Root/UI_Functions";
 
 class BattleWithHud : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    // A folder of our own: downloaded tables in a player's data folder would replace the built ones.
-    dataRoot = engine::DataFolder::Root();
-    engine::DataFolder::SetRoot(std::string(FORGE_BINARY_DIR) + "/battle_hud_test_data");
-    engine::Prefs::OpenMemory();
-    engine::Random::Seed(3);
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 5, 4, 14, 0, 0, 0}));
-    test_support::InstallFakeHttp();
-  }
-  void TearDown() override {
-    test_support::EndEngine();
-    engine::DataFolder::SetRoot(dataRoot);
-  }
+  // A folder of our own: downloaded tables in a player's data folder would replace the built ones.
+  void SetUp() override { engine::DataFolder::SetRoot(std::string(FORGE_BINARY_DIR) + "/battle_hud_test_data"); }
 
   // Starts the game from a tower save and runs the main-scene build until the battle has been entered.
   void StartAtTowerLevel(int32_t level) {
@@ -60,7 +45,7 @@ class BattleWithHud : public ::testing::Test {
 
   std::string Label(const std::string& path) const { return driver.LabelPlainText(std::string(kHud) + "/" + path); }
 
-  std::string dataRoot;
+  test_support::GameWorld world{3, engine::Clock::Ticks({2026, 5, 4, 14, 0, 0, 0})};
   engine::UiDriver driver;
   GameMain* game = nullptr;
 };

@@ -9,14 +9,10 @@
 #include "core/SaveLoadData.h"
 #include "core/UI_Common.h"
 #include "engine/Clock.h"
-#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/Templates.h"
 #include "engine/UiDriver.h"
-#include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
 #include "tests/support/TestWorld.h"
 
@@ -37,23 +33,16 @@ class HeadlessRun : public ::testing::Test {
 
   // A new player on an empty store and data folder, with the same seed and clock every time.
   void BeginWorld() {
-    engine::FrameLoop::ResetEngineState();
-    engine::Templates::ClearCache();
+    world.emplace(11, engine::Clock::Ticks({2026, 5, 4, 20, 15, 0, 0}));
     folder.emplace("headless-run");
     ASSERT_FALSE(folder->Path().empty());
-    engine::Prefs::OpenMemory();
-    engine::Random::Seed(11);
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 5, 4, 20, 15, 0, 0}));
-    CorutineInstance::ResetAddresses();
-    test_support::InstallFakeHttp()->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
+    world->Http().ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
     UI_Login::SetStartName("Ann");
   }
 
   void EndWorld() {
-    test_support::EndEngine();
     folder.reset();
-    CorutineInstance::ResetAddresses();
-    UI_Login::SetStartName("");
+    world.reset();
   }
 
   GameMain* StartGame() {
@@ -68,6 +57,7 @@ class HeadlessRun : public ::testing::Test {
     }
   }
 
+  std::optional<test_support::GameWorld> world;
   std::optional<test_support::TempDataFolder> folder;
   engine::UiDriver driver;
 };

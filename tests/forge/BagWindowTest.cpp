@@ -11,7 +11,6 @@
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
 #include "engine/UiDriver.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemSlot.h"
 #include "tests/forge/BagWorld.h"
 
@@ -28,9 +27,6 @@ class BagWindow : public BagWorld {
  protected:
   void SetUp() override {
     BagWorld::SetUp();
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
     ItemManager::Register();
     Node* root = Node::Create("UI Root", &engine::Scene::Root());
     root->SetLocalScale({engine::UiCamera::kUiRootScale, engine::UiCamera::kUiRootScale, 1});
@@ -41,10 +37,9 @@ class BagWindow : public BagWorld {
     window->Wake();
     driver.Step();
   }
+  // The window goes before the controller whose bag it shows.
   void TearDown() override {
     engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
     BagWorld::TearDown();
   }
 

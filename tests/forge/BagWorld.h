@@ -3,18 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "engine/Clock.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
 #include "forge/ItemManager.h"
+#include "tests/support/TestWorld.h"
 
 namespace bag_test {
 
@@ -28,31 +25,18 @@ constexpr uint16_t kWood = 5002;      // material, level 2, stacks of 20
 constexpr uint16_t kBook = 7001;      // forging book whose result is the sword
 constexpr uint16_t kPotion = 9001;    // consumable, stacks of 10
 
-inline std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(FORGE_FIXTURES) + "/forge/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+inline std::string Fixture(const std::string& name) { return test_support::ReadFixture("forge/" + name); }
 
 class BagWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Prefs::OpenMemory();
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-    engine::Random::Seed(7);
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::ItemData, Fixture("bag_items.json"));
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::EffectData, Fixture("bag_effects.json"));
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, Fixture("bag_strings.json"));
     game = std::make_unique<GameMain>();
     game->LoadData();
   }
-  void TearDown() override {
-    game.reset();
-    DataTableManager::ClearAllDatas();
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
-  }
+  void TearDown() override { game.reset(); }
 
   // Writes the save and starts a new controller from it, as a restart does.
   void SaveAndReload() {
@@ -94,6 +78,7 @@ class BagWorld : public ::testing::Test {
     return amounts;
   }
 
+  test_support::GameWorld world{7, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0})};
   std::unique_ptr<GameMain> game;
   ItemManager bag;
 };

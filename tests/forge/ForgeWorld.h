@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,12 @@
 #include "engine/Clock.h"
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
-#include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/UiCamera.h"
 #include "engine/UiDriver.h"
-#include "engine/UiHandlers.h"
 #include "forge/ForgingPanel.h"
 #include "forge/ForgingSlot.h"
 #include "forge/ItemManager.h"
@@ -53,12 +49,7 @@ constexpr uint16_t kRelicRecipe = 4;  // wood, wood: a result of level 5
 constexpr uint16_t kRiskyRecipe = 5;  // iron + silver, 40 % at job level 1
 constexpr uint16_t kQuickStewRecipe = 6;  // ore + wood, a dish that always succeeds
 
-inline std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(FORGE_FIXTURES) + "/forge/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+inline std::string Fixture(const std::string& name) { return test_support::ReadFixture("forge/" + name); }
 
 constexpr const char* kForge = "UI Root/ForgingPanel";
 constexpr const char* kHint = "UI Root/UI_Common/CommonHint";
@@ -68,9 +59,8 @@ constexpr const char* kToastText = "UI Root/UI_Common/FloatHint/Toast/Text";
 class ForgeWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake = test_support::FreshEngine(11, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
+    fake = &world.Http();
     fake->Reply(CorutineInstance::Server() + kInheritScript, 200, "1");
-    DataTableManager::ClearAllDatas();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("forge_items.json"));
     tables.LoadIntoTable(EnumDataTables::ForgingData, Fixture("forge_forging.json"));
@@ -81,15 +71,10 @@ class ForgeWorld : public ::testing::Test {
     game->LoadData();
     BuildScreens();
   }
+  // The screens go before the controller whose bag they show.
   void TearDown() override {
     engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
     game.reset();
-    DataTableManager::ClearAllDatas();
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
   }
 
   void BuildScreens() {
@@ -168,6 +153,7 @@ class ForgeWorld : public ::testing::Test {
 
   static constexpr const char* kInheritScript = "SendInherit.php";
 
+  test_support::GameWorld world{11, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0})};
   engine::FakeHttp* fake = nullptr;
   std::unique_ptr<GameMain> game;
   ForgingPanel* forge = nullptr;

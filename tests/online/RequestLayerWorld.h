@@ -46,8 +46,7 @@ constexpr const char* kStrings = R"([
 class RequestLayerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake = test_support::FreshEngine(7, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0}));
-    DataTableManager::ClearAllDatas();
+    fake = &world.Http();
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, kStrings);
     game = std::make_unique<GameMain>();
     game->LoadData();
@@ -65,16 +64,10 @@ class RequestLayerWorld : public ::testing::Test {
     server = engine::Node::Create("CorutineInstance", &engine::Scene::Root())->AddComponent<CorutineInstance>();
     ASSERT_EQ(CorutineInstance::Inst, server);
   }
+  // The screens and the request host go before the controller they read.
   void TearDown() override {
     engine::FrameLoop::ResetEngineState();
-    engine::Http::SetBackend(nullptr);
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
     game.reset();
-    DataTableManager::ClearAllDatas();
-    CorutineInstance::ResetAddresses();
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
   }
 
   // The last request the fake saw.
@@ -94,6 +87,7 @@ class RequestLayerWorld : public ::testing::Test {
     return flower != nullptr && flower->ActiveInHierarchy();
   }
 
+  test_support::GameWorld world{7, engine::Clock::Ticks({2026, 3, 10, 15, 30, 0, 0})};
   engine::UiDriver driver;
   engine::FakeHttp* fake = nullptr;
   std::unique_ptr<GameMain> game;

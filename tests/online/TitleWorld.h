@@ -16,18 +16,15 @@
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "core/UI_Common.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
+#include "engine/Http.h"
 #include "engine/InputField.h"
 #include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/RecordingAudio.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "engine/Templates.h"
 #include "engine/UiDriver.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
@@ -71,14 +68,8 @@ class TitleWorld : public ::testing::Test {
   static constexpr const char* kTitle = "UI Root/UI_Login";
 
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::Templates::ClearCache();
-    CorutineInstance::ResetAddresses();
-    UI_Login::SetStartName("");
-    UI_Login::SystemLanguage.clear();
-    engine::Random::Seed(5);
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0}));
-    engine::Audio::SetCurrent(std::make_unique<engine::RecordingAudio>());
+    // Requests reach the real back end unless a test scripts a fake (UseFakeHttp).
+    engine::Http::SetBackend(nullptr);
     temp.emplace("title-test", "data");
     folder = temp->Path();
     ASSERT_FALSE(folder.empty());
@@ -87,22 +78,12 @@ class TitleWorld : public ::testing::Test {
     // The small built-in tables come first; the templates are found in the game's own assets behind them.
     std::vector<std::string> roots = {(folder / "assets").string()};
     for (const std::string& root : engine::Resources::Roots()) roots.push_back(root);
-    savedRoots = engine::Resources::Roots();
     engine::Resources::SetRoots(roots);
     for (const std::string& name : kTables) BuiltIn(name, "[]");
     BuiltIn("string", TitleStrings());
     BuiltIn("item", R"([{"ID":1001,"Lv":1}])");
     BuiltIn("effects", R"([{"ID":21901,"Kind":219},{"ID":21902,"Kind":219}])");
     OpenStore();
-  }
-
-  void TearDown() override {
-    test_support::EndEngine();
-    engine::Resources::SetRoots(savedRoots);
-    engine::Templates::ClearCache();
-    temp.reset();
-    CorutineInstance::ResetAddresses();
-    UI_Login::SetStartName("");
   }
 
   // The store lives in the data folder, so a second start on the same folder sees the same save.
@@ -126,7 +107,9 @@ class TitleWorld : public ::testing::Test {
 
   // Serves requests from a scripted fake; unscripted addresses are refused.
   engine::FakeHttp& UseFakeHttp() {
-    http = test_support::InstallFakeHttp();
+    auto backend = std::make_unique<engine::FakeHttp>();
+    http = backend.get();
+    engine::Http::SetBackend(std::move(backend));
     return *http;
   }
 
@@ -176,9 +159,9 @@ class TitleWorld : public ::testing::Test {
     return done();
   }
 
+  test_support::GameWorld world{5, engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0})};
   std::optional<test_support::TempDataFolder> temp;
   fs::path folder;
-  std::vector<std::string> savedRoots;
   engine::UiDriver driver;
   engine::FakeHttp* http = nullptr;
   GameMain* game = nullptr;

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,12 +31,7 @@
 
 namespace hud::test {
 
-inline std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(FORGE_FIXTURES) + "/presentation/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string Fixture(const std::string& name) { return test_support::ReadFixture("presentation/" + name); }
 
 class HudWorld : public ::testing::Test {
  protected:
@@ -46,32 +39,16 @@ class HudWorld : public ::testing::Test {
   static constexpr const char* kHud = "UI Root/UI_Functions";
 
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::Templates::ClearCache();
     // Only the source assets: built tables or a player's data folder would replace the fixture tables.
     engine::Resources::SetRoots({std::string(FORGE_FIXTURES) + "/../../assets"});
-    dataRoot = engine::DataFolder::Root();
     engine::DataFolder::SetRoot(std::string(FORGE_BINARY_DIR) + "/hud_test_data");
-    engine::Prefs::OpenMemory();
-    engine::Random::Seed(5);
-    engine::Clock::SetFixed(engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0}));
-    auto recording = std::make_unique<engine::RecordingAudio>();
-    audio = recording.get();
-    engine::Audio::SetCurrent(std::move(recording));
-    server = test_support::InstallFakeHttp();
+    audio = &world.Audio();
+    server = &world.Http();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::StringData, Fixture("hud_strings.json"));
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("hud_items.json"));
     tables.LoadIntoTable(EnumDataTables::EffectData, Fixture("hud_effects.json"));
     tables.LoadIntoTable(EnumDataTables::StageData, Fixture("hud_stage.json"));
-  }
-
-  void TearDown() override {
-    Pending::KeepJournal(false);
-    test_support::EndEngine();
-    engine::Resources::ResetRoots();
-    engine::DataFolder::SetRoot(dataRoot);
-    DataTableManager::ClearAllDatas();
   }
 
   // Stores the save the next start-up reads; a name lets the title go straight into the game.
@@ -123,7 +100,7 @@ class HudWorld : public ::testing::Test {
   // The save as last written to the store.
   static PlayerSaveData Stored() { return SaveLoadData::LoadDataJ(); }
 
-  std::string dataRoot;
+  test_support::GameWorld world{5, engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0})};
   engine::UiDriver driver;
   engine::RecordingAudio* audio = nullptr;
   engine::FakeHttp* server = nullptr;

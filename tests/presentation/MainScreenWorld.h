@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +32,7 @@
 #include "presentation/FunctionPanel.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UI_Main.h"
+#include "tests/support/TestWorld.h"
 
 namespace main_test {
 
@@ -52,26 +51,12 @@ constexpr const char* kHintText = "UI Root/UI_Common/CommonHint/Outline/Text";
 constexpr const char* kToastText = "UI Root/UI_Common/FloatHint/Toast/Text";
 constexpr const char* kConfirm = "UI Root/UI_Common/ConfirmPanel";
 
-inline std::string Fixture(const std::string& path) {
-  std::ifstream file(std::string(FORGE_FIXTURES) + "/" + path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+inline std::string Fixture(const std::string& path) { return test_support::ReadFixture(path); }
 
 class MainScreenWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
-    engine::Prefs::OpenMemory();
-    SetClock(12, 0);
-    engine::Random::Seed(5);
-    auto recording = std::make_unique<engine::RecordingAudio>();
-    audio = recording.get();
-    engine::Audio::SetCurrent(std::move(recording));
-    DataTableManager::ClearAllDatas();
+    audio = &world.Audio();
     auto& tables = DataTableManager::Instance();
     tables.LoadIntoTable(EnumDataTables::ItemData, Fixture("presentation/main_items.json"));
     tables.LoadIntoTable(EnumDataTables::ForgingData, Fixture("presentation/main_forging.json"));
@@ -89,16 +74,10 @@ class MainScreenWorld : public ::testing::Test {
     }
   }
 
+  // The screens go before the controller they read.
   void TearDown() override {
-    Pending::KeepJournal(false);
     engine::FrameLoop::ResetEngineState();
-    engine::UiHandlers::Clear();
-    engine::Templates::ClearCache();
     game.reset();
-    DataTableManager::ClearAllDatas();
-    engine::Audio::SetCurrent(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::Close();
   }
 
   static void SetClock(int hour, int minute) {
@@ -166,6 +145,7 @@ class MainScreenWorld : public ::testing::Test {
     return clips;
   }
 
+  test_support::GameWorld world{5, engine::Clock::Ticks({2026, 3, 10, 12, 0, 0, 0})};
   std::unique_ptr<GameMain> game;
   UI_Main* hub = nullptr;
   // Errors logged while the screens were built and woken (a missing part, an unknown binding).

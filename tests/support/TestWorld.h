@@ -1,57 +1,63 @@
-// Steps the test worlds share: a fresh engine with a scripted HTTP back end, its end, and a temporary data folder.
+// What the test worlds share: the fixture reader, a fresh game over a fresh engine, and a temporary data folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
-#include "engine/Audio.h"
-#include "engine/Clock.h"
+#include "core/DataTableManager.h"
+#include "core/Pending.h"
 #include "engine/DataFolder.h"
 #include "engine/FakeHttp.h"
-#include "engine/FrameLoop.h"
-#include "engine/Http.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/Templates.h"
-#include "engine/UiHandlers.h"
+#include "engine/RecordingAudio.h"
+#include "engine/World.h"
 #include "online/CorutineInstance.h"
+#include "online/UI_Login.h"
 
 namespace test_support {
 
-// Installs a new scripted HTTP back end and returns it; unscripted addresses are refused.
-inline engine::FakeHttp* InstallFakeHttp() {
-  auto backend = std::make_unique<engine::FakeHttp>();
-  engine::FakeHttp* fake = backend.get();
-  engine::Http::SetBackend(std::move(backend));
-  return fake;
+// The text of a fixture file, by its path below tests/fixtures ("forge/bag_items.json"); a missing file fails the test.
+inline std::string ReadFixture(const std::string& path) {
+  std::ifstream file(std::string(FORGE_FIXTURES) + "/" + path, std::ios::binary);
+  if (!file) ADD_FAILURE() << "no fixture " << path;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
-// Empties the engine, opens an in-memory store, fixes the clock, seeds the random source, restores the default
-// server addresses and installs a new scripted HTTP back end, which it returns.
-inline engine::FakeHttp* FreshEngine(uint64_t seed, int64_t clockTicks) {
-  engine::FrameLoop::ResetEngineState();
-  engine::UiHandlers::Clear();
-  engine::Templates::ClearCache();
-  engine::Prefs::OpenMemory();
-  engine::Clock::SetFixed(clockTicks);
-  engine::Random::Seed(seed);
-  CorutineInstance::ResetAddresses();
-  return InstallFakeHttp();
-}
+// A fresh game for one test: a fresh engine (see engine::World) and the game's own statics cleared (the tables, the
+// server addresses, the title's start name and device language, the stand-in journal), when it begins and when it ends.
+class GameWorld {
+ public:
+  explicit GameWorld(uint64_t seed = 1, int64_t clockTicks = engine::World::kDefaultClock) : engine(seed, clockTicks) {
+    ClearGame();
+  }
+  ~GameWorld() { ClearGame(); }
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
 
-// Empties the engine, drops the HTTP back end and the audio, returns the clock to the system and closes the store.
-inline void EndEngine() {
-  engine::FrameLoop::ResetEngineState();
-  engine::Http::SetBackend(nullptr);
-  engine::Audio::SetCurrent(nullptr);
-  engine::Clock::UseSystem();
-  engine::Prefs::Close();
-}
+  // The scripted HTTP back end; unscripted addresses are refused.
+  engine::FakeHttp& Http() const { return engine.Http(); }
+  // The recording audio back end.
+  engine::RecordingAudio& Audio() const { return engine.Audio(); }
+
+  engine::World engine;
+
+ private:
+  static void ClearGame() {
+    DataTableManager::ClearAllDatas();
+    CorutineInstance::ResetAddresses();
+    UI_Login::SetStartName("");
+    UI_Login::SystemLanguage.clear();
+    Pending::KeepJournal(false);
+  }
+};
 
 // A new folder under the system's temporary folder that holds the data folder root while it lives; its end
 // restores the default root and removes the folder with everything in it.
