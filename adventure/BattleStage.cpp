@@ -7,6 +7,7 @@
 #include "adventure/BattleFormula.h"
 #include "adventure/MonsterInst.h"
 #include "core/DataTableManager.h"
+#include "core/WeightedPick.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -78,16 +79,8 @@ int BattleStage::GetMapID(BattleSave& bs) {
 }
 
 int BattleStage::RandIndex(const std::vector<DropItemStruct>& list) {
-  if (list.empty()) return -1;
-  int64_t total = 0;
-  for (const DropItemStruct& entry : list) total += entry.Rate;
-  int64_t roll = engine::Random::Range(0, static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
-  int64_t sum = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    sum += list[i].Rate;
-    if (sum >= roll) return static_cast<int>(i);
-  }
-  return 0;
+  return WeightedPick(list, [](const DropItemStruct& entry) { return entry.Rate; },
+                      WeightedRoll{.reachesTotal = false, .limit = INT32_MAX, .whenNone = 0});
 }
 
 NpcData BattleStage::GetMonster(BattleSave& bs) { return PickFrom(SData(bs).GetMonsterList(), "monster", bs.ID); }

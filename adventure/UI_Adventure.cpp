@@ -16,11 +16,13 @@
 #include "core/DataTableManager.h"
 #include "core/GameMain.h"
 #include "core/TransformUtil.h"
+#include "core/WeightedPick.h"
 #include "core/UI_Common.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
@@ -59,17 +61,6 @@ constexpr uint8_t kEquipRaceEffect = 20;
 constexpr uint8_t kSkillDmgEffect = 30;
 constexpr uint8_t kSkillMoneyEffect = 32;
 constexpr uint8_t kSkillRaceEffect = 33;
-
-// A non-negative amount with thousands separators.
-std::string Grouped(int32_t value) {
-  std::string digits = std::to_string(std::max(value, 0));
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
 
 void PlayTweensOf(engine::Node* node) {
   if (node == nullptr) return;
@@ -299,16 +290,8 @@ void UI_Adventure::DebugMonster(uint16_t monID) {
 }
 
 int UI_Adventure::RanInfinityIndex(const std::vector<NpcData>& list) {
-  if (list.empty()) return -1;
-  int64_t total = 0;
-  for (const NpcData& row : list) total += row.AppearRate;
-  int64_t roll = engine::Random::Range(0, static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
-  int64_t sum = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    sum += list[i].AppearRate;
-    if (sum >= roll) return static_cast<int>(i);
-  }
-  return 0;
+  return WeightedPick(list, [](const NpcData& row) { return row.AppearRate; },
+                      WeightedRoll{.reachesTotal = false, .limit = INT32_MAX, .whenNone = 0});
 }
 
 NpcData UI_Adventure::RanInfinityNpc() {
@@ -607,7 +590,9 @@ void UI_Adventure::GetMvpReward() {
   if (panel == nullptr) return;
   panel->SetActive(true);
   int32_t money = BattleFormula::MvpRewardMoney(GameMain::battleSave().StageLevel);
-  if (engine::Node* label = panel->Find("Money/Name")) TransformUtil::SetLabel(label, Grouped(money) + " z");
+  if (engine::Node* label = panel->Find("Money/Name")) {
+    TransformUtil::SetLabel(label, engine::GroupThousands(std::max(money, 0)) + " z");
+  }
   GameMain::Inst->saveData.AddMoney(money);
   if (FunctionPanel::Inst != nullptr) {
     FunctionPanel::Inst->ShowAddMoney(money);

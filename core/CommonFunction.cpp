@@ -5,41 +5,23 @@
 #include <cmath>
 #include <limits>
 
+#include "core/WeightedPick.h"
+
 namespace {
 
-// Walks the rows in order and returns the first whose running sum of weights reaches r.
-template <class Weight>
-int Walk(const std::vector<EffectData>& lists, int64_t r, Weight weight) {
-  int64_t sum = 0;
-  for (size_t k = 0; k < lists.size(); ++k) {
-    sum += weight(lists[k]);
-    if (sum >= r) return static_cast<int>(k);
-  }
-  return -1;
-}
-
-// The total weight, kept below the largest 32-bit value so that the draw's upper end stays in range.
-template <class Weight>
-int Total(const std::vector<EffectData>& lists, Weight weight) {
-  int64_t total = 0;
-  for (const EffectData& row : lists) total += weight(row);
-  return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max() - 1));
-}
+// Both effect draws cut the total one below the largest 32-bit value, so that a roll up to the total stays in range.
+constexpr int32_t kEffectDrawLimit = std::numeric_limits<int32_t>::max() - 1;
 
 }  // namespace
 
 int CommonFunction::RandEffectIndex(const std::vector<EffectData>& lists) {
-  if (lists.empty()) return -1;
-  auto weight = [](const EffectData& row) { return static_cast<int64_t>(row.ParmC); };
-  int r = engine::Random::Range(0, Total(lists, weight) + 1);
-  return Walk(lists, r, weight);
+  return WeightedPick(lists, [](const EffectData& row) { return row.ParmC; },
+                      WeightedRoll{.reachesTotal = true, .limit = kEffectDrawLimit, .whenNone = -1});
 }
 
 int CommonFunction::RandEffectIndexByRF(const std::vector<EffectData>& lists, const std::array<int, 3>& matTypes) {
-  if (lists.empty()) return -1;
-  auto weight = [&](const EffectData& row) { return static_cast<int64_t>(row.GetForgingRate(matTypes)); };
-  int r = engine::Random::Range(0, Total(lists, weight));
-  return Walk(lists, r, weight);
+  return WeightedPick(lists, [&](const EffectData& row) { return row.GetForgingRate(matTypes); },
+                      WeightedRoll{.reachesTotal = false, .limit = kEffectDrawLimit, .whenNone = -1});
 }
 
 void CommonFunction::CommonPlayTweener(engine::Tween* tween) {

@@ -6,6 +6,7 @@
 
 #include "core/DataTableManager.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 
 namespace {
 
@@ -35,17 +36,7 @@ uint64_t PlayerSaveData::GetNewUid() {
   return UDIDCounter;
 }
 
-std::string PlayerSaveData::GetMoneyStr() const {
-  // Digits of the magnitude, worked in unsigned so that the smallest value has a magnitude too.
-  uint64_t magnitude = Money < 0 ? uint64_t{0} - static_cast<uint64_t>(Money) : static_cast<uint64_t>(Money);
-  std::string digits = std::to_string(magnitude);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return Money < 0 ? "-" + text : text;
-}
+std::string PlayerSaveData::GetMoneyStr() const { return engine::GroupThousands(Money); }
 
 std::string PlayerSaveData::GetHeadStr() const {
   if (Head_Mon != 0) return DataTableManager::GetNpcData(Head_Mon).UseAtlas;

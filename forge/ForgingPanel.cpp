@@ -656,16 +656,20 @@ void ForgingPanel::JobBar(uint32_t exp, uint32_t rep) {
     return;
   }
   tween->ClearOnFinished();
+  PlayJobBarStep(*tween);
+}
+
+void ForgingPanel::PlayJobBarStep(engine::TweenSlider& tween) {
   if (LevelUpStep > 0) {
     --LevelUpStep;
-    tween->to = 1.0f;
-    tween->AddOnFinishedOnce([] {
+    tween.to = 1.0f;
+    tween.AddOnFinishedOnce([] {
       if (Inst != nullptr) Inst->CheckLvUpFinish();
     });
   } else {
-    tween->to = JobFill();
+    tween.to = JobFill();
   }
-  CommonFunction::CommonPlayTweener(tween);
+  CommonFunction::CommonPlayTweener(&tween);
 }
 
 void ForgingPanel::CheckLvUpFinish() {
@@ -676,16 +680,7 @@ void ForgingPanel::CheckLvUpFinish() {
   auto* tween = bar != nullptr ? bar->GetComponent<engine::TweenSlider>() : nullptr;
   if (tween == nullptr) return;
   tween->from = 0.0f;
-  if (LevelUpStep > 0) {
-    --LevelUpStep;
-    tween->to = 1.0f;
-    tween->AddOnFinishedOnce([] {
-      if (Inst != nullptr) Inst->CheckLvUpFinish();
-    });
-  } else {
-    tween->to = JobFill();
-  }
-  CommonFunction::CommonPlayTweener(tween);
+  PlayJobBarStep(*tween);
 }
 
 uint16_t ForgingPanel::GetForgingJobBaseExp(uint16_t lv) {

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Label;
+class TweenSlider;
 }  // namespace engine
 
 struct ItemData;
@@ -159,6 +160,8 @@ class ForgingPanel : public engine::Component {
   ItemUnit ShowResultItem(uint16_t itemID, const std::string& levelText, bool showStats);
   // Fills the job bar from before the gain, adds the experience and reputation and animates the levels.
   void JobBar(uint32_t exp, uint32_t rep);
+  // Fills the job bar to the end while level-ups remain (one taken, the next step queued), else to the fill.
+  void PlayJobBarStep(engine::TweenSlider& tween);
   // The recent entry i (0 when the saved list lacks it).
   uint16_t RecentEntry(size_t i) const;
   // Writes a recipe id into the recent entry at recentIndex and moves the index on.

@@ -29,6 +29,26 @@ bool CheckedName(const std::string& name) {
   return false;
 }
 
+// Takes one asset out of the downloaded bundle of a name: nothing (logged) when the bundle is missing; a bundle
+// that does not give the asset is logged and fetched again.
+template <class Asset, class Take, class FetchAgain>
+std::shared_ptr<const Asset> FromBundle(const std::string& name, Take take, FetchAgain fetchAgain) {
+  if (!CheckedName(name)) return nullptr;
+  const std::string path = AssetManager::BundlePath(name);
+  if (!engine::DataFolder::Exists(path)) {
+    engine::Log::Warning(kMissing + name);
+    return nullptr;
+  }
+  std::string error;
+  std::optional<AssetBundle> bundle = AssetBundle::Open(path, &error);
+  std::shared_ptr<const Asset> asset = bundle ? take(*bundle, &error) : nullptr;
+  if (asset == nullptr) {
+    engine::Log::Warning(error + "  " + kMissing + name + " 重載");
+    fetchAgain();
+  }
+  return asset;
+}
+
 }  // namespace
 
 AssetManager* AssetManager::Inst = nullptr;
@@ -56,21 +76,10 @@ AssetManager::AtlasPtr AssetManager::LoadAtlasAsset(const std::string& sName) {
 AssetManager::AtlasPtr AssetManager::LoadAtlasAssetbundle(const std::string& sName) {
   auto found = _AtlasAsset.find(sName);
   if (found != _AtlasAsset.end()) return found->second;
-  if (!CheckedName(sName)) return nullptr;
-  const std::string path = BundlePath(sName);
-  if (!engine::DataFolder::Exists(path)) {
-    engine::Log::Warning(kMissing + sName);
-    return nullptr;
-  }
-  std::string error;
-  std::optional<AssetBundle> bundle = AssetBundle::Open(path, &error);
-  AtlasPtr atlas = bundle ? bundle->LoadAtlas(sName, &error) : nullptr;
-  if (atlas == nullptr) {
-    engine::Log::Warning(error + "  " + kMissing + sName + " 重載");
-    DownLoadCardBundle(nullptr, sName, "");
-    return nullptr;
-  }
-  _AtlasAsset[sName] = atlas;
+  AtlasPtr atlas = FromBundle<engine::Atlas>(
+      sName, [&sName](const AssetBundle& bundle, std::string* error) { return bundle.LoadAtlas(sName, error); },
+      [this, &sName] { DownLoadCardBundle(nullptr, sName, ""); });
+  if (atlas != nullptr) _AtlasAsset[sName] = atlas;
   return atlas;
 }
 
@@ -97,21 +106,11 @@ AssetManager::TexturePtr AssetManager::LoadTextureAsset(const std::string& path)
 AssetManager::TexturePtr AssetManager::LoadTextureAssetBubdle(const std::string& assetName) {
   auto found = TextureAssetChache.find(assetName);
   if (found != TextureAssetChache.end()) return found->second;
-  if (!CheckedName(assetName)) return nullptr;
-  const std::string path = BundlePath(assetName);
-  if (!engine::DataFolder::Exists(path)) {
-    engine::Log::Warning(kMissing + assetName);
-    return nullptr;
-  }
-  std::string error;
-  std::optional<AssetBundle> bundle = AssetBundle::Open(path, &error);
-  TexturePtr texture = bundle ? bundle->MainTexture(assetName, &error) : nullptr;
-  if (texture == nullptr) {
-    engine::Log::Warning(error + "  " + kMissing + assetName + " 重載");
-    DownLoadCardBundle(nullptr, assetName, "Card/");
-    return nullptr;
-  }
-  TextureAssetChache[assetName] = texture;
+  TexturePtr texture = FromBundle<TextureAsset>(
+      assetName,
+      [&assetName](const AssetBundle& bundle, std::string* error) { return bundle.MainTexture(assetName, error); },
+      [this, &assetName] { DownLoadCardBundle(nullptr, assetName, "Card/"); });
+  if (texture != nullptr) TextureAssetChache[assetName] = texture;
   return texture;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/Grid.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Slider.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
@@ -78,18 +79,6 @@ const FunctionButton kRadialButtons[] = {
 };
 constexpr uint16_t kMainScreenCaption = 859;
 const FunctionButton kSecondRow[] = {{"F1", 867, Always}, {"F5", 868, Always}, {"F11", 870, Always}};
-
-// An amount with thousands separators and no decimals, the sign in front.
-std::string Grouped(int64_t value) {
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string text = value < 0 ? "-" : "";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
 
 std::string Text(uint16_t id) { return DataTableManager::GetTableString(id); }
 
@@ -253,7 +242,7 @@ void FunctionPanel::CheckStars() {
 void FunctionPanel::ShowAddMoney(int64_t value) {
   engine::Node* popUp = Child("Status/AddMoney");
   if (popUp == nullptr) return;
-  TransformUtil::SetLabel(popUp, (value >= 1 ? "+" : "") + Grouped(value) + " z");
+  TransformUtil::SetLabel(popUp, (value >= 1 ? "+" : "") + engine::GroupThousands(value) + " z");
   popUp->SetActive(true);
   TransformUtil::PlayerAllTweener(popUp);
 }
@@ -284,7 +273,7 @@ void FunctionPanel::SetDpsText(int64_t) {
   int64_t money = UI_Adventure::Inst != nullptr ? UI_Adventure::Inst->ClickMoney : 0;
   char seconds[32];
   std::snprintf(seconds, sizeof(seconds), "%.2f", static_cast<double>(speed));
-  SetText(status_Dps, speed_str + " " + seconds + "s\n" + click_str + "/" + Grouped(money) + " z");
+  SetText(status_Dps, speed_str + " " + seconds + "s\n" + click_str + "/" + engine::GroupThousands(money) + " z");
 }
 
 void FunctionPanel::SetBossHp(int64_t max, int64_t cur, const std::string& name) {
@@ -294,7 +283,7 @@ void FunctionPanel::SetBossHp(int64_t max, int64_t cur, const std::string& name)
   // A monster without hit points has nothing to fill; the ratio would be infinite or undefined.
   float ratio = max > 0 ? (1.0f / static_cast<float>(max)) * static_cast<float>(cur) : 0.0f;
   if (bossHpSlide != nullptr) bossHpSlide->SetValue(ratio);
-  SetText(bossValue, Grouped(cur) + " Hp");
+  SetText(bossValue, engine::GroupThousands(cur) + " Hp");
 }
 
 void FunctionPanel::ShowBossButton(bool value) { TransformUtil::SetActive(Child("BossChallenge"), value); }

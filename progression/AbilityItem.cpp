@@ -9,6 +9,7 @@
 #include "core/UI_Common.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
 #include "engine/UiHandlers.h"
@@ -38,18 +39,6 @@ constexpr const char* kIconPath = "Icon";
 constexpr const char* kButtonTextPath = "Button/Text";
 
 std::string Text(uint32_t id) { return DataTableManager::GetTableString(id); }
-
-// A number with thousands separators.
-std::string Grouped(int64_t value) {
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return value < 0 ? "-" + text : text;
-}
 
 std::string ReplaceAll(std::string text, std::string_view what, const std::string& with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
@@ -123,7 +112,7 @@ std::string AbilityItem::GetParseValue(uint8_t kind) const {
     case kAttack:
     case kCritical:
     case kSpeed: return std::to_string(value);
-    case kClickMoney: return GameMain::Inst != nullptr ? Grouped(GameMain::Inst->playerUnit.GetClickMoney()) : "";
+    case kClickMoney: return GameMain::Inst != nullptr ? engine::GroupThousands(GameMain::Inst->playerUnit.GetClickMoney()) : "";
     case kBagSize: return (ItemManager::Inst != nullptr ? std::to_string(ItemManager::Inst->PACKSIZE()) : "") + "/500";
     case kForgingSlots:
       return (ForgingPanel::Inst != nullptr ? std::to_string(ForgingPanel::Inst->F_SLOT_COUNT()) : "") + "/8";
@@ -218,7 +207,7 @@ void AbilityItem::Init(uint16_t eId) {
   EffDefine = edata.Kind;
   SetLabel(kNamePath, ReplaceAll(Text(edata.Discript), "%v", GetParseValue(EffDefine)));
   int64_t cost = GetCost(EffDefine);
-  SetLabel(kCostPath, cost == kAtCap ? "- - -" : Grouped(cost) + " z");
+  SetLabel(kCostPath, cost == kAtCap ? "- - -" : engine::GroupThousands(cost) + " z");
   engine::Node* icon = Find(kIconPath);
   if (auto* sprite = icon != nullptr ? icon->GetComponent<engine::Sprite>() : nullptr) {
     sprite->SetSpriteName("icon_" + std::to_string(edata.ParmF));
