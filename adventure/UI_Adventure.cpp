@@ -30,7 +30,6 @@
 #include "engine/TweenPosition.h"
 #include "engine/TweenScale.h"
 #include "engine/UiEvents.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
 #include "presentation/FunctionPanel.h"
 
@@ -45,6 +44,8 @@ constexpr float kSaveCounterLimit = 120.0f;
 constexpr float kDragThreshold = 0.3f;
 constexpr int kMaxWave = 3;
 constexpr const char* kAttackState = "Liz_Attack";
+// The MVP effect lies under the boss banner, whose manager hides it when it is tapped.
+constexpr const char* kMvpEffect = "BossAppear/MvpEff";
 constexpr uint16_t kWaveText = 879;
 constexpr uint16_t kBagFullText = 776;
 constexpr uint16_t kReputationText = 596;
@@ -98,7 +99,7 @@ void UI_Adventure::Awake() {
   if (playerAnim == nullptr || bossManager == nullptr || _background == nullptr || _TPbackground == nullptr) {
     engine::Log::Error("UI_Adventure: Battle/Player, BossAppear or Background missing or incomplete");
   }
-  for (const char* name : {"MvpEff", "MvpReward"}) {
+  for (const char* name : {kMvpEffect, "MvpReward"}) {
     if (engine::Node* node = Find(name)) node->SetActive(false);
     else engine::Log::Error(std::string("UI_Adventure: ") + name + " missing");
   }
@@ -568,7 +569,7 @@ void UI_Adventure::BossClear() {
 
 void UI_Adventure::ShowMvpEffect() {
   if (mvpRewardsDue < std::numeric_limits<int32_t>::max()) ++mvpRewardsDue;
-  engine::Node* effect = Find("MvpEff");
+  engine::Node* effect = Find(kMvpEffect);
   if (effect == nullptr || effect->ChildCount() == 0) return;
   effect->SetActive(true);
   engine::Node* first = effect->Child(0);
@@ -637,18 +638,13 @@ void UI_Adventure::GiveDrop(uint16_t itemID) {
 }
 
 void UI_Adventure::Register() {
-  engine::Templates::RegisterComponent<UI_Adventure>("UI_Adventure");
+  engine::Templates::RegisterComponent<UI_Adventure>("UI_Adventure", {
+      {"GetMvpReward", &UI_Adventure::GetMvpReward},
+      {"CloseMvpReward", &UI_Adventure::CloseMvpReward},
+  });
   engine::Templates::RegisterComponent<MonsterInst>("MonsterInst");
   engine::Templates::RegisterComponent<AnimationController>("AnimationController");
-  engine::Templates::RegisterComponent<BossAppearManager>("BossAppearManager");
+  engine::Templates::RegisterComponent<BossAppearManager>("BossAppearManager",
+                                                          {{"DisableObject", &BossAppearManager::DisableObject}});
   OfflineGet::Register();
-  engine::UiHandlers::Register("UI_Adventure.GetMvpReward", [](engine::Node*) {
-    if (Inst != nullptr) Inst->GetMvpReward();
-  });
-  engine::UiHandlers::Register("UI_Adventure.CloseMvpReward", [](engine::Node*) {
-    if (Inst != nullptr) Inst->CloseMvpReward();
-  });
-  engine::UiHandlers::Register("BossAppearManager.DisableObject", [](engine::Node* sender) {
-    if (Inst != nullptr && Inst->bossManager != nullptr) Inst->bossManager->DisableObject(sender);
-  });
 }

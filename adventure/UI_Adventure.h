@@ -22,7 +22,8 @@ class OfflineGet;
 
 // Children the screen looks up: "Background" (Texture with a TweenPosition), "Battle/MonsterPool" (its first
 // child is the pooled monster), "Battle/MonsterCenter" (spawn points 0, 1, 2), "Battle/Player" (the hero
-// figure's Animator), "Battle/OfflineGet", "BossAppear" (BossAppearManager), "MvpEff" and "MvpReward".
+// figure's Animator), "Battle/OfflineGet", "BossAppear" (BossAppearManager, with the MVP
+// effect "MvpEff" under it) and "MvpReward".
 class UI_Adventure : public engine::Component {
  public:
   ENGINE_COMPONENT(UI_Adventure)

@@ -10,7 +10,6 @@
 #include "engine/Templates.h"
 #include "engine/TweenScale.h"
 #include "engine/UiCamera.h"
-#include "engine/UiHandlers.h"
 
 #include <cmath>
 
@@ -27,10 +26,7 @@ T* ComponentAt(const engine::Component& owner, const char* path) {
 }  // namespace
 
 void DemoScreen::Register() {
-  engine::Templates::RegisterComponent<DemoScreen>("DemoScreen");
-  engine::UiHandlers::Register("DemoScreen.OnClick", [](engine::Node* sender) {
-    if (Inst) Inst->OnClick(sender);
-  });
+  engine::Templates::RegisterComponent<DemoScreen>("DemoScreen", {{"OnClick", &DemoScreen::OnClick}});
 }
 
 engine::Node* DemoScreen::Show(engine::Node& sceneRoot) {

@@ -20,7 +20,6 @@
 #include "engine/TweenAlpha.h"
 #include "engine/TweenPosition.h"
 #include "engine/Typewriter.h"
-#include "engine/UiHandlers.h"
 #include "forge/BatchBoxPanel.h"
 #include "forge/FBookManager.h"
 #include "forge/IllustrationManager.h"
@@ -482,7 +481,18 @@ void UI_Common::DisableSelf(engine::Node* bt) {
 }
 
 void UI_Common::Register() {
-  engine::Templates::RegisterComponent<UI_Common>("UI_Common");
+  engine::Templates::RegisterComponent<UI_Common>("UI_Common", {
+      {"ConfirmWindowYes", &UI_Common::ConfirmWindowYes},
+      {"ConfirmWindowNo", &UI_Common::ConfirmWindowNo},
+      {"HideCommonHint", &UI_Common::HideCommonHint},
+      {"CommonHintCloseBt", &UI_Common::CommonHintCloseBt},
+      {"CommonHintScreenShot", &UI_Common::CommonHintScreenShot},
+      {"CloseGetItemHint", &UI_Common::CloseGetItemHint},
+      {"SkipQuestLog", &UI_Common::SkipQuestLog},
+      {"ClosePlayerStatus", &UI_Common::ClosePlayerStatus},
+      {"ClosePost", &UI_Common::ClosePost},
+      {"DisableSelf", &UI_Common::DisableSelf},
+  });
   ItemManager::Register();
   PetManager::Register();
   StatusManager::Register();
@@ -494,23 +504,4 @@ void UI_Common::Register() {
   OnlineShopManager::Register();
   BatchBoxPanel::Register();
   PostLogManager::Register();
-  const std::pair<const char*, void (UI_Common::*)()> buttons[] = {
-      {"UI_Common.ConfirmWindowYes", &UI_Common::ConfirmWindowYes},
-      {"UI_Common.ConfirmWindowNo", &UI_Common::ConfirmWindowNo},
-      {"UI_Common.HideCommonHint", &UI_Common::HideCommonHint},
-      {"UI_Common.CommonHintCloseBt", &UI_Common::CommonHintCloseBt},
-      {"UI_Common.CommonHintScreenShot", &UI_Common::CommonHintScreenShot},
-      {"UI_Common.CloseGetItemHint", &UI_Common::CloseGetItemHint},
-      {"UI_Common.SkipQuestLog", &UI_Common::SkipQuestLog},
-      {"UI_Common.ClosePlayerStatus", &UI_Common::ClosePlayerStatus},
-      {"UI_Common.ClosePost", &UI_Common::ClosePost},
-  };
-  for (const auto& [name, method] : buttons) {
-    engine::UiHandlers::Register(name, [method](engine::Node*) {
-      if (Inst != nullptr) (Inst->*method)();
-    });
-  }
-  engine::UiHandlers::Register("UI_Common.DisableSelf", [](engine::Node* sender) {
-    if (Inst != nullptr) Inst->DisableSelf(sender);
-  });
 }

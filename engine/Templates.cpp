@@ -2,6 +2,8 @@
 #include "engine/Templates.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/Animator.h"
@@ -66,13 +68,21 @@ std::map<std::string, std::shared_ptr<const nlohmann::json>>& Cache() {
   return cache;
 }
 
-void CheckBindings(const Button& button, const std::string& where) {
-  for (auto* list : {&button.clickBindings, &button.pressBindings, &button.releaseBindings})
-    for (auto& name : *list)
-      if (!UiHandlers::Has(name)) Log::Error(where + ": unknown handler \"" + name + "\"");
+// The buttons of a tree being built, with where each is named in logs; checked once the tree is attached.
+using BuiltButtons = std::vector<std::pair<const Button*, std::string>>;
+
+void CheckBindings(const BuiltButtons& buttons) {
+  for (const auto& [button, where] : buttons) {
+    for (auto* list : {&button->clickBindings, &button->pressBindings, &button->releaseBindings}) {
+      for (auto& name : *list) {
+        std::string problem = UiHandlers::Check(name, *button->GetNode());
+        if (!problem.empty()) Log::Error(where + ": " + problem);
+      }
+    }
+  }
 }
 
-void AddComponents(Node& node, const nlohmann::json& list, const std::string& where) {
+void AddComponents(Node& node, const nlohmann::json& list, const std::string& where, BuiltButtons& buttons) {
   if (!list.is_array()) {
     Log::Error(where + ": \"components\" must be a list");
     return;
@@ -92,12 +102,13 @@ void AddComponents(Node& node, const nlohmann::json& list, const std::string& wh
     Component* component = node.Attach(factory->second());
     const std::string place = where + ", " + typeName;
     component->ReadFields(entry, place);
-    if (auto* button = dynamic_cast<Button*>(component)) CheckBindings(*button, place);
+    if (auto* button = dynamic_cast<Button*>(component)) buttons.emplace_back(button, place);
   }
 }
 
 // `where` names the template, `parentPath` the node path inside it ("" for the template's root).
-std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where, const std::string& parentPath) {
+std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where, const std::string& parentPath,
+                            BuiltButtons& buttons) {
   if (!tree.is_object()) {
     Log::Error(where + (parentPath.empty() ? "" : " under " + parentPath) + ": a node must be an object; skipped");
     return nullptr;
@@ -114,13 +125,13 @@ std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where
   if (r.Read("position", v)) node->SetLocalPosition(v);
   v = node->LocalScale();
   if (r.Read("scale", v)) node->SetLocalScale(v);
-  if (auto it = tree.find("components"); it != tree.end()) AddComponents(*node, *it, place);
+  if (auto it = tree.find("components"); it != tree.end()) AddComponents(*node, *it, place, buttons);
   if (auto it = tree.find("children"); it != tree.end()) {
     if (!it->is_array()) {
       Log::Error(place + ": \"children\" must be a list");
     } else {
       for (auto& child : *it)
-        if (auto built = Build(child, where, nodePath)) node->AddChild(std::move(built));
+        if (auto built = Build(child, where, nodePath, buttons)) node->AddChild(std::move(built));
     }
   }
   return node;
@@ -163,10 +174,13 @@ Node* Templates::Load(std::string_view path, Node* parent) {
   }
   auto json = Parsed(p);
   if (!json) return nullptr;
-  auto node = Build(*json, p, "");
+  BuiltButtons buttons;
+  auto node = Build(*json, p, "", buttons);
   if (!node) return nullptr;
   node->SetName(p.substr(p.rfind('/') + 1));
-  return parent->AddChild(std::move(node));
+  Node* added = parent->AddChild(std::move(node));
+  CheckBindings(buttons);
+  return added;
 }
 
 Node* Templates::Instantiate(const nlohmann::json& tree, Node* parent, const std::string& where) {
@@ -174,8 +188,12 @@ Node* Templates::Instantiate(const nlohmann::json& tree, Node* parent, const std
     Log::Error(where + ": a template needs a parent");
     return nullptr;
   }
-  auto node = Build(tree, where, "");
-  return node ? parent->AddChild(std::move(node)) : nullptr;
+  BuiltButtons buttons;
+  auto node = Build(tree, where, "", buttons);
+  if (!node) return nullptr;
+  Node* added = parent->AddChild(std::move(node));
+  CheckBindings(buttons);
+  return added;
 }
 
 void Templates::ClearCache() { Cache().clear(); }

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+
+#include "engine/UiHandlers.h"
 
 namespace engine {
 
@@ -19,17 +22,22 @@ class Node;
 //     "children": [ ...more node objects... ] }
 // Every key is optional. Component fields are read by the component's ReadFields; each type names
 // its keys in its header. Types are known by name: the engine's widgets are built in, a game class
-// used in templates registers itself with RegisterComponent. Loading checks every button binding
-// against UiHandlers and logs each unknown one as an error (the binding is kept, so a handler
-// registered later still runs); an unknown component type is logged and skipped.
+// used in templates registers itself, with the methods its buttons bind, in one RegisterComponent call.
+// A button binding "Type.Method" runs Method on the nearest Type at or above the button (UiHandlers).
+// Once the loaded tree is attached, every binding is checked: an unknown one, or one without its
+// component above the button, is logged as an error (the binding is kept); an unknown component type
+// is logged and skipped.
 class Templates {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
-  // Makes a component class available to templates under its name.
+  // Makes a component class available to templates under its name, with the table of methods that its
+  // buttons bind by "Type.Method", for example
+  //   RegisterComponent<UI_Common>("UI_Common", {{"ConfirmWindowYes", &UI_Common::ConfirmWindowYes}});
   template <class T>
-  static void RegisterComponent(const std::string& type) {
+  static void RegisterComponent(const std::string& type, std::initializer_list<UiHandlers::Bound<T>> methods = {}) {
     RegisterFactory(type, [] { return std::make_unique<T>(); });
+    UiHandlers::RegisterMethods<T>(type, methods);
   }
   static void RegisterFactory(const std::string& type, Factory factory);
   static bool HasComponentType(const std::string& type);

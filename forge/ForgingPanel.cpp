@@ -17,7 +17,6 @@
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
 #include "engine/TweenSlider.h"
-#include "engine/UiHandlers.h"
 #include "forge/ForgingSlot.h"
 #include "forge/ItemManager.h"
 #include "forge/ItemUnit.h"
@@ -772,19 +771,11 @@ void ForgingPanel::SetLabel(engine::Node* parent, std::string_view path, const s
 }
 
 void ForgingPanel::Register() {
-  engine::Templates::RegisterComponent<ForgingPanel>("ForgingPanel");
-  ForgingSlot::Register();
-  using engine::Node;
-  using engine::UiHandlers;
-  auto on = [](void (ForgingPanel::*method)()) {
-    return [method](Node*) {
-      if (ForgingPanel::Inst != nullptr) (ForgingPanel::Inst->*method)();
-    };
-  };
-  UiHandlers::Register("ForgingPanel.StartForging", on(&ForgingPanel::StartForging));
-  UiHandlers::Register("ForgingPanel.OnFSlotClick", on(&ForgingPanel::OnFSlotClick));
-  UiHandlers::Register("ForgingPanel.CloseForgingResult", on(&ForgingPanel::CloseForgingResult));
-  UiHandlers::Register("ForgingPanel.ClickRecent", [](Node* sender) {
-    if (ForgingPanel::Inst != nullptr) ForgingPanel::Inst->ClickRecent(sender);
+  engine::Templates::RegisterComponent<ForgingPanel>("ForgingPanel", {
+      {"StartForging", &ForgingPanel::StartForging},
+      {"OnFSlotClick", &ForgingPanel::OnFSlotClick},
+      {"CloseForgingResult", &ForgingPanel::CloseForgingResult},
+      {"ClickRecent", &ForgingPanel::ClickRecent},
   });
+  ForgingSlot::Register();
 }

@@ -16,7 +16,6 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemSlot.h"
 
 ItemManager* ItemManager::Inst = nullptr;
@@ -596,25 +595,14 @@ void ItemManager::PinDragArea() {
 }
 
 void ItemManager::Register() {
-  engine::Templates::RegisterComponent<ItemManager>("ItemManager");
+  engine::Templates::RegisterComponent<ItemManager>("ItemManager", {
+      {"OnPageClick", &ItemManager::OnPageClick},
+      {"ClickEquip", &ItemManager::ClickEquip},
+      {"OnSortClick", &ItemManager::OnSortClick},
+      {"ShowFilterPanel", &ItemManager::ShowFilterPanel},
+      {"OnSell", &ItemManager::OnSell},
+      {"CloseItem", &ItemManager::CloseItem},
+      {"ItemPanelClick", &ItemManager::ItemPanelClick},
+  });
   ItemSlot::Register();
-  using engine::Node;
-  using engine::UiHandlers;
-  auto on = [](void (ItemManager::*method)()) {
-    return [method](Node*) {
-      if (ItemManager::Inst != nullptr) (ItemManager::Inst->*method)();
-    };
-  };
-  auto onButton = [](void (ItemManager::*method)(Node*)) {
-    return [method](Node* sender) {
-      if (ItemManager::Inst != nullptr) (ItemManager::Inst->*method)(sender);
-    };
-  };
-  UiHandlers::Register("ItemManager.OnPageClick", onButton(&ItemManager::OnPageClick));
-  UiHandlers::Register("ItemManager.ClickEquip", onButton(&ItemManager::ClickEquip));
-  UiHandlers::Register("ItemManager.OnSortClick", onButton(&ItemManager::OnSortClick));
-  UiHandlers::Register("ItemManager.ShowFilterPanel", on(&ItemManager::ShowFilterPanel));
-  UiHandlers::Register("ItemManager.OnSell", on(&ItemManager::OnSell));
-  UiHandlers::Register("ItemManager.CloseItem", on(&ItemManager::CloseItem));
-  UiHandlers::Register("ItemManager.ItemPanelClick", on(&ItemManager::ItemPanelClick));
 }

@@ -8,7 +8,6 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "online/ContentDownload.h"
 #include "online/CorutineInstance.h"
 #include "online/UI_Login.h"
@@ -93,13 +92,8 @@ engine::Routine UI_BackupServer::WaitingLoading(UpdateInfo updateInfo) {
 }
 
 void UI_BackupServer::Register() {
-  engine::Templates::RegisterComponent<UI_BackupServer>("UI_BackupServer");
-  engine::UiHandlers::Register("UI_BackupServer.SendCheckUpdateInfo", [](engine::Node* sender) {
-    if (auto* notice = sender != nullptr ? sender->GetComponentInParent<UI_BackupServer>() : nullptr) {
-      notice->SendCheckUpdateInfo();
-    }
-  });
-  engine::UiHandlers::Register("UI_BackupServer.Close", [](engine::Node* sender) {
-    if (auto* notice = sender != nullptr ? sender->GetComponentInParent<UI_BackupServer>() : nullptr) notice->Close();
+  engine::Templates::RegisterComponent<UI_BackupServer>("UI_BackupServer", {
+      {"SendCheckUpdateInfo", &UI_BackupServer::SendCheckUpdateInfo},
+      {"Close", &UI_BackupServer::Close},
   });
 }

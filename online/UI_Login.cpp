@@ -24,7 +24,6 @@
 #include "engine/Resources.h"
 #include "engine/Templates.h"
 #include "engine/Tween.h"
-#include "engine/UiHandlers.h"
 #include "online/AssetManager.h"
 #include "online/ContentDownload.h"
 #include "online/CorutineInstance.h"
@@ -614,33 +613,25 @@ void UI_Login::OnInheritBack(const std::string& text) {
 // ---- Registration ----
 
 void UI_Login::Register() {
-  engine::Templates::RegisterComponent<UI_Login>("UI_Login");
-  UI_BackupServer::Register();
-  const std::pair<const char*, void (UI_Login::*)()> buttons[] = {
-      {"UI_Login.ShowClickToStart", &UI_Login::ShowClickToStart},
-      {"UI_Login.ClickToStart", &UI_Login::ClickToStart},
-      {"UI_Login.GoStore", &UI_Login::GoStore},
-      {"UI_Login.SkipUpdate", &UI_Login::SkipUpdate},
-      {"UI_Login.CloseCreate", &UI_Login::CloseCreate},
-      {"UI_Login.OnCreate", &UI_Login::OnCreate},
-      {"UI_Login.ShowSetting", &UI_Login::ShowSetting},
-      {"UI_Login.CloseSetting", &UI_Login::CloseSetting},
-      {"UI_Login.ClearData", &UI_Login::ClearData},
-      {"UI_Login.ShowInheritPanel", &UI_Login::ShowInheritPanel},
-      {"UI_Login.CloseInheritPanel", &UI_Login::CloseInheritPanel},
-      {"UI_Login.InheritSwitch", &UI_Login::InheritSwitch},
-      {"UI_Login.GoInherit", &UI_Login::GoInherit},
-      {"UI_Login.GoInheritPwd", &UI_Login::GoInheritPwd},
-      {"UI_Login.ClickHelp", &UI_Login::ClickHelp},
-      {"UI_Login.DataRepair", &UI_Login::DataRepair},
-      {"UI_Login.AssetBundleRepair", &UI_Login::AssetBundleRepair},
-  };
-  for (const auto& [name, method] : buttons) {
-    engine::UiHandlers::Register(name, [method](engine::Node*) {
-      if (Inst != nullptr) (Inst->*method)();
-    });
-  }
-  engine::UiHandlers::Register("UI_Login.SetLanguage", [](engine::Node* sender) {
-    if (Inst != nullptr) Inst->SetLanguage(sender);
+  engine::Templates::RegisterComponent<UI_Login>("UI_Login", {
+      {"ShowClickToStart", &UI_Login::ShowClickToStart},
+      {"ClickToStart", &UI_Login::ClickToStart},
+      {"GoStore", &UI_Login::GoStore},
+      {"SkipUpdate", &UI_Login::SkipUpdate},
+      {"CloseCreate", &UI_Login::CloseCreate},
+      {"OnCreate", &UI_Login::OnCreate},
+      {"ShowSetting", &UI_Login::ShowSetting},
+      {"CloseSetting", &UI_Login::CloseSetting},
+      {"ClearData", &UI_Login::ClearData},
+      {"ShowInheritPanel", &UI_Login::ShowInheritPanel},
+      {"CloseInheritPanel", &UI_Login::CloseInheritPanel},
+      {"InheritSwitch", &UI_Login::InheritSwitch},
+      {"GoInherit", &UI_Login::GoInherit},
+      {"GoInheritPwd", &UI_Login::GoInheritPwd},
+      {"ClickHelp", &UI_Login::ClickHelp},
+      {"DataRepair", &UI_Login::DataRepair},
+      {"AssetBundleRepair", &UI_Login::AssetBundleRepair},
+      {"SetLanguage", &UI_Login::SetLanguage},
   });
+  UI_BackupServer::Register();
 }

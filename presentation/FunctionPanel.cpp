@@ -27,7 +27,6 @@
 #include "engine/Templates.h"
 #include "engine/TweenAlpha.h"
 #include "engine/TweenPosition.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
 #include "online/CorutineInstance.h"
 #include "presentation/QuickItems.h"
@@ -548,18 +547,14 @@ void FunctionPanel::ShowQuickPanel(bool value) {
 }
 
 void FunctionPanel::Register() {
-  engine::Templates::RegisterComponent<FunctionPanel>("FunctionPanel");
+  engine::Templates::RegisterComponent<FunctionPanel>("FunctionPanel", {
+      {"ClickFunctions", &FunctionPanel::ClickFunctions},
+      {"MainBtClick", [](FunctionPanel& hud) { hud.MainBtClick(false); }},
+      {"ClickStatus", &FunctionPanel::ClickStatus},
+      {"OnBossChallenge", &FunctionPanel::OnBossChallenge},
+      {"ClickStageReward", &FunctionPanel::ClickStageReward},
+      {"ManSave", &FunctionPanel::ManSave},
+  });
   QuickItems::Register();
   BuffManager::Register();
-  auto bind = [](const char* name, void (*action)(FunctionPanel&, engine::Node*)) {
-    engine::UiHandlers::Register(name, [action](engine::Node* sender) {
-      if (FunctionPanel::Inst != nullptr) action(*FunctionPanel::Inst, sender);
-    });
-  };
-  bind("FunctionPanel.ClickFunctions", [](FunctionPanel& hud, engine::Node* bt) { hud.ClickFunctions(bt); });
-  bind("FunctionPanel.MainBtClick", [](FunctionPanel& hud, engine::Node*) { hud.MainBtClick(false); });
-  bind("FunctionPanel.ClickStatus", [](FunctionPanel& hud, engine::Node*) { hud.ClickStatus(); });
-  bind("FunctionPanel.OnBossChallenge", [](FunctionPanel& hud, engine::Node*) { hud.OnBossChallenge(); });
-  bind("FunctionPanel.ClickStageReward", [](FunctionPanel& hud, engine::Node*) { hud.ClickStageReward(); });
-  bind("FunctionPanel.ManSave", [](FunctionPanel& hud, engine::Node*) { hud.ManSave(); });
 }

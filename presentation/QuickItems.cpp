@@ -12,7 +12,6 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
 #include "presentation/SoundManager.h"
 
@@ -135,8 +134,5 @@ void QuickItems::SetSavedSlot(uint16_t id) const {
 }
 
 void QuickItems::Register() {
-  engine::Templates::RegisterComponent<QuickItems>("QuickItems");
-  engine::UiHandlers::Register("QuickItems.OnQuickClick", [](engine::Node* sender) {
-    if (auto* slot = sender != nullptr ? sender->GetComponent<QuickItems>() : nullptr) slot->OnQuickClick();
-  });
+  engine::Templates::RegisterComponent<QuickItems>("QuickItems", {{"OnQuickClick", &QuickItems::OnQuickClick}});
 }

@@ -15,7 +15,6 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "forge/ForgingPanel.h"
 #include "forge/ItemManager.h"
 #include "online/CorutineInstance.h"
@@ -343,23 +342,17 @@ float UI_Main::GetPlatSuccedRate() {
 }
 
 void UI_Main::Register() {
-  engine::Templates::RegisterComponent<UI_Main>("UI_Main");
+  engine::Templates::RegisterComponent<UI_Main>("UI_Main", {
+      {"OnBackButtonClick", &UI_Main::OnBackButtonClick},
+      {"ShowForging", &UI_Main::ShowForging},
+      {"ShowFormulaPanel", &UI_Main::ShowFormulaPanel},
+      {"ShowItem", &UI_Main::ShowItem},
+      {"GoIntellengent", &UI_Main::GoIntellengent},
+      {"GoEnhance", &UI_Main::GoEnhance},
+      {"ClickPlatAB", &UI_Main::ClickPlatAB},
+      {"ClickMail", &UI_Main::ClickMail},
+      {"ClickChicken", &UI_Main::ClickChicken},
+      {"ClickTakeit", &UI_Main::ClickTakeit},
+  });
   ForgingPanel::Register();
-  const std::pair<const char*, void (UI_Main::*)()> buttons[] = {
-      {"UI_Main.OnBackButtonClick", &UI_Main::OnBackButtonClick},
-      {"UI_Main.ShowForging", &UI_Main::ShowForging},
-      {"UI_Main.ShowFormulaPanel", &UI_Main::ShowFormulaPanel},
-      {"UI_Main.ShowItem", &UI_Main::ShowItem},
-      {"UI_Main.GoIntellengent", &UI_Main::GoIntellengent},
-      {"UI_Main.GoEnhance", &UI_Main::GoEnhance},
-      {"UI_Main.ClickPlatAB", &UI_Main::ClickPlatAB},
-      {"UI_Main.ClickMail", &UI_Main::ClickMail},
-      {"UI_Main.ClickChicken", &UI_Main::ClickChicken},
-      {"UI_Main.ClickTakeit", &UI_Main::ClickTakeit},
-  };
-  for (const auto& [name, method] : buttons) {
-    engine::UiHandlers::Register(name, [method](engine::Node*) {
-      if (Inst != nullptr) (Inst->*method)();
-    });
-  }
 }

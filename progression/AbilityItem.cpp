@@ -12,7 +12,6 @@
 #include "engine/NumberText.h"
 #include "engine/Sprite.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "forge/ForgingPanel.h"
 #include "forge/ItemManager.h"
 #include "presentation/SoundManager.h"
@@ -297,16 +296,9 @@ std::string AbilityItem::NameText() const {
 }
 
 void AbilityItem::Register() {
-  engine::Templates::RegisterComponent<AbilityItem>("AbilityItem");
-  const std::pair<const char*, void (AbilityItem::*)()> buttons[] = {
-      {"AbilityItem.OnItemClick", &AbilityItem::OnItemClick},
-      {"AbilityItem.OnItemPress", &AbilityItem::OnItemPress},
-      {"AbilityItem.OnItemRelease", &AbilityItem::OnItemRelease},
-  };
-  for (const auto& [name, method] : buttons) {
-    engine::UiHandlers::Register(name, [method](engine::Node* sender) {
-      auto* row = sender != nullptr ? sender->GetComponent<AbilityItem>() : nullptr;
-      if (row != nullptr) (row->*method)();
-    });
-  }
+  engine::Templates::RegisterComponent<AbilityItem>("AbilityItem", {
+      {"OnItemClick", &AbilityItem::OnItemClick},
+      {"OnItemPress", &AbilityItem::OnItemPress},
+      {"OnItemRelease", &AbilityItem::OnItemRelease},
+  });
 }

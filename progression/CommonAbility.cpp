@@ -9,7 +9,6 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
-#include "engine/UiHandlers.h"
 #include "presentation/FunctionPanel.h"
 #include "progression/AbilityItem.h"
 #include "progression/StatusManager.h"
@@ -97,9 +96,6 @@ void CommonAbility::CheckPhachaseEvent() {
 }
 
 void CommonAbility::Register() {
-  engine::Templates::RegisterComponent<CommonAbility>("CommonAbility");
+  engine::Templates::RegisterComponent<CommonAbility>("CommonAbility", {{"Close", &CommonAbility::Close}});
   AbilityItem::Register();
-  engine::UiHandlers::Register("CommonAbility.Close", [](engine::Node*) {
-    if (Inst != nullptr) Inst->Close();
-  });
 }

@@ -19,7 +19,6 @@
 #include "engine/Templates.h"
 #include "engine/Texture.h"
 #include "engine/Tween.h"
-#include "engine/UiHandlers.h"
 #include "forge/ItemManager.h"
 #include "progression/AbilityItem.h"
 
@@ -314,22 +313,12 @@ void StatusManager::Close() {
 }
 
 void StatusManager::Register() {
-  engine::Templates::RegisterComponent<StatusManager>("StatusManager");
+  engine::Templates::RegisterComponent<StatusManager>("StatusManager", {
+      {"ChangeCh", &StatusManager::ChangeCh},
+      {"ClickEquip", &StatusManager::ClickEquip},
+      {"ShowRecord", &StatusManager::ShowRecord},
+      {"CloseRecord", &StatusManager::CloseRecord},
+      {"ShowAbility", &StatusManager::ShowAbility},
+  });
   AbilityItem::Register();
-  using engine::Node;
-  engine::UiHandlers::Register("StatusManager.ChangeCh", [](Node* sender) {
-    if (Inst != nullptr) Inst->ChangeCh(sender);
-  });
-  engine::UiHandlers::Register("StatusManager.ClickEquip", [](Node* sender) {
-    if (Inst != nullptr) Inst->ClickEquip(sender);
-  });
-  engine::UiHandlers::Register("StatusManager.ShowRecord", [](Node*) {
-    if (Inst != nullptr) Inst->ShowRecord();
-  });
-  engine::UiHandlers::Register("StatusManager.CloseRecord", [](Node*) {
-    if (Inst != nullptr) Inst->CloseRecord();
-  });
-  engine::UiHandlers::Register("StatusManager.ShowAbility", [](Node*) {
-    if (Inst != nullptr) Inst->ShowAbility();
-  });
 }

@@ -114,14 +114,14 @@ TEST_F(BattleLoop, SpecialStageBringsItsMvpAfterBossApearPlusOneWavesThenEveryBo
 
   // Two MVP kills make two rewards due; a third tap pays nothing.
   int64_t before = Save().Money;
-  ASSERT_TRUE(driver.Tap("UI Root/UI_Adventure/MvpEff"));
-  EXPECT_FALSE(driver.FindNode("UI Root/UI_Adventure/MvpEff")->ActiveSelf());
+  ASSERT_TRUE(driver.Tap("UI Root/UI_Adventure/BossAppear/MvpEff"));
+  EXPECT_FALSE(driver.FindNode("UI Root/UI_Adventure/BossAppear/MvpEff")->ActiveSelf());
   EXPECT_EQ(Save().Money - before, 30314);  // pow(25 div 10, 1.6) x 10000
   EXPECT_EQ(bag->GetItemTotalyAmount(502, false), 1);
   EXPECT_EQ(bag->GetItemTotalyAmount(503, false), 1);
   EXPECT_EQ(driver.LabelText("UI Root/UI_Adventure/MvpReward/Money/Name"), "30,314 z");
-  engine::UiHandlers::Invoke("UI_Adventure.GetMvpReward", nullptr);
-  engine::UiHandlers::Invoke("UI_Adventure.GetMvpReward", nullptr);
+  engine::UiHandlers::Invoke("UI_Adventure.GetMvpReward", adventure->GetNode());
+  engine::UiHandlers::Invoke("UI_Adventure.GetMvpReward", adventure->GetNode());
   EXPECT_EQ(Save().Money - before, 2 * 30314);
   EXPECT_EQ(bag->GetItemTotalyAmount(502, false) + bag->GetItemTotalyAmount(503, false), 4);
   ASSERT_TRUE(driver.Tap("UI Root/UI_Adventure/MvpReward/Close"));
