@@ -1,5 +1,7 @@
-// The strict readers under every script: form bodies, counts, UTF-16 lengths, grouping and the failure window.
+// The strict readers under every script: forms, counts, UTF-16 lengths, grouping, the failure window.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "tools/game-server/FormParser.h"
 #include "tools/game-server/RateLimiter.h"
@@ -68,6 +70,22 @@ TEST(GameServerForms, FailureWindowSlidesPerKey) {
   EXPECT_FALSE(limiter.Blocked("a", 100));  // the first failure has aged out
   limiter.Fail("a", 100);
   EXPECT_TRUE(limiter.Blocked("a", 101));
+  // An attempt counted before its outcome was known is taken back.
+  limiter.Forgive("a", 20);
+  EXPECT_FALSE(limiter.Blocked("a", 101));
+}
+
+// Each failure costs the same however many keys are held: one-off keys from many senders do not slow the server.
+TEST(GameServerForms, FailuresOfManyKeysCostTheSameEach) {
+  RateLimiter limiter(3, 1'000'000);
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < 50'000; ++n) {
+    const std::string key = "addr:10.0." + std::to_string(n);
+    ASSERT_FALSE(limiter.Blocked(key, n));
+    limiter.Fail(key, n);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(limiter.Blocked("addr:10.0.7", 60'000));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // Moving a save between devices: uploaded, fetched back byte for byte by code or by id and password, and guarded.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
 #include "tests/game-server/ServerHarness.h"
 #include "tools/game-server/Credentials.h"
 #include "tools/game-server/GameScripts.h"
@@ -71,29 +77,149 @@ TEST(GameServerInheritance, TooManyFailuresFromOneAddressRefuseEvenTheRightCodeU
   EXPECT_EQ(server.Post("GetInherit.php", {{"code", code}}), save);
 }
 
-// Guesses spread over many addresses still run into the limit of the one account or code they aim at.
-TEST(GameServerInheritance, GuessesAtOneAccountFromManyAddressesAreLimitedPerAccount) {
-  GameServerDb db;
-  ASSERT_TRUE(db.Open(":memory:"));
-  int64_t now = 0;
-  GameScripts scripts(db, [&] { return now; });
-  ASSERT_TRUE(db.CreatePlayer(1234567890));
-  ASSERT_TRUE(db.StoreSave(1234567890, "{}"));
-  ASSERT_TRUE(db.SetCode(1234567890, "ABCDEF"));
-  const auto guess = [&](const char* script, GameScripts::Fields form, int address) {
-    return scripts.Answer(script, form, "10.0.0." + std::to_string(address)).value_or("none");
-  };
-  for (int address = 0; address < GameScripts::kMaxFailures; ++address) {
-    ASSERT_EQ(guess("GetInheritPwd.php", {{"uid", "1234567890"}, {"pwd", "wrong" + std::to_string(address)}}, address),
-              "1");
+// The scripts alone over an in-memory database, asked the way the server asks them, with a clock the test moves.
+class GameServerGuessing : public ::testing::Test {
+ protected:
+  static constexpr int32_t kUid = 1234567890;
+  static constexpr const char* kId = "1234567890";
+
+  void SetUp() override {
+    ASSERT_TRUE(db.Open(":memory:"));
+    ASSERT_TRUE(db.CreatePlayer(kUid));
+    ASSERT_TRUE(db.StoreSave(kUid, "{}"));
+    ASSERT_TRUE(db.SetCode(kUid, "ABCDEF"));
   }
-  EXPECT_EQ(guess("GetInheritPwd.php", {{"uid", "1234567890"}, {"pwd", "ABCDEF"}}, 99), "1");
-  EXPECT_EQ(guess("SendChangePwd.php", {{"uid", "1234567890"}, {"old_pwd", "ABCDEF"}, {"new_pwd", "Mine00"}}, 98),
-            "1");
-  // The code path is limited by address and by code, so it still serves a fresh address.
-  EXPECT_EQ(guess("GetInherit.php", {{"code", "ABCDEF"}}, 97), "{}");
+  void SetPassword(std::string_view password) {
+    const auto hash = Credentials::Hash(password);
+    ASSERT_TRUE(hash && db.SetPassword(kUid, *hash));
+  }
+  std::string Ask(const char* script, const GameScripts::Fields& form, const std::string& address) {
+    std::unique_lock lock(mutex);
+    return scripts.Answer(script, form, address, lock).value_or("none");
+  }
+  static std::string Address(int n) {
+    return "10." + std::to_string(n / 65536) + "." + std::to_string(n / 256 % 256) + "." + std::to_string(n % 256);
+  }
+
+  GameServerDb db;
+  std::atomic<int64_t> now = 0;
+  GameScripts scripts{db, [this] { return now.load(); }};
+  std::mutex mutex;
+};
+
+GameScripts::Fields WrongPassword(int n) { return {{"uid", "1234567890"}, {"pwd", "wrong" + std::to_string(n % 10)}}; }
+
+GameScripts::Fields WrongCode(int n) {
+  std::string code;
+  for (size_t at = 0; at < Credentials::kCodeLength; ++at, n /= 32) code += Credentials::kCodeAlphabet[n % 32];
+  return {{"code", code == "ABCDEF" ? "ZZZZZZ" : code}};
+}
+
+GameScripts::Fields MalformedCode(int) { return {{"code", "ABC"}}; }
+
+// Guesses spread over many addresses, one each, still run into the limit of the account they aim at or, aimed at
+// no account in particular, into the budget of all failed inheritance attempts.
+TEST_F(GameServerGuessing, GuessesFromManyAddressesRunIntoTheAccountLimitOrTheGlobalBudget) {
+  struct Case {
+    const char* name;
+    const char* script;
+    GameScripts::Fields (*guess)(int);
+    std::string refused;
+    int allowed;
+    int64_t window;
+    bool codeStillServes;
+  };
+  const int64_t minute = 60 * engine::Clock::kTicksPerSecond;
+  const std::vector<Case> cases = {
+      {"one account", "GetInheritPwd.php", WrongPassword, "1", GameScripts::kMaxFailures,
+       GameScripts::kFailureWindowTicks, true},
+      {"many codes", "GetInherit.php", WrongCode, "1", GameScripts::kMaxInheritFailuresPerMinute, minute, false},
+      {"malformed codes", "GetInherit.php", MalformedCode, "10", GameScripts::kMaxInheritFailuresPerMinute, minute,
+       false},
+  };
+  int address = 0;
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    engine::LogCapture log;
+    // 1,800 guesses within two seconds, each from an address of its own.
+    for (int n = 0; n < 1800; ++n) {
+      ASSERT_EQ(Ask(c.script, c.guess(n), Address(++address)), n < c.allowed ? c.refused : "1") << name << " " << n;
+      if (n % 900 == 899) now += engine::Clock::kTicksPerSecond;
+    }
+    // Only the guesses within the limit were looked at.
+    EXPECT_EQ(log.Count(engine::LogKind::Warning), c.allowed) << name;
+    EXPECT_EQ(Ask("GetInherit.php", {{"code", "ABCDEF"}}, Address(++address)), c.codeStillServes ? "{}" : "1") << name;
+    EXPECT_EQ(Ask("GetInheritPwd.php", {{"uid", kId}, {"pwd", "ABCDEF"}}, Address(++address)), "1") << name;
+    now += c.window;
+    EXPECT_EQ(Ask("GetInheritPwd.php", {{"uid", kId}, {"pwd", "ABCDEF"}}, Address(++address)), "{}") << name;
+  }
+}
+
+// Each script that checks or sets a password lets the server's lock go while it hashes, so other requests run.
+TEST_F(GameServerGuessing, PasswordsAreHashedWithTheServersLockLetGo) {
+  SetPassword("Secr3t");
+  const std::string save = "{\"UID\":" + std::string(kId) + "}";
+  struct Case {
+    const char* script;
+    GameScripts::Fields form;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"SendChangePwd.php", {{"uid", kId}, {"old_pwd", "Secr3t"}, {"new_pwd", "Secr3t"}}, "Secr3t"},
+      {"GetInheritPwd.php", {{"uid", kId}, {"pwd", "Secr3t"}}, "{}"},
+      {"AdCount.php", {{"uid", kId}, {"code", "Secr3t"}, {"type", "money"}}, "1"},
+      {"SendInherit.php",
+       {{"uid", kId}, {"password", "Secr3t"}, {"data", save}, {"length", std::to_string(save.size())}},
+       "ABCDEF"},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> holding = false;
+    std::atomic<bool> answered = false;
+    std::string reply;
+    std::thread hashing([&] {
+      std::unique_lock lock(mutex);
+      holding = true;
+      reply = scripts.Answer(c.script, c.form, "10.0.0.1", lock).value_or("none");
+      answered = true;
+    });
+    while (!holding) std::this_thread::yield();
+    {
+      std::lock_guard other(mutex);
+      EXPECT_FALSE(answered) << c.script << " kept the lock while it hashed";
+    }
+    hashing.join();
+    EXPECT_EQ(reply, c.reply) << c.script;
+  }
+}
+
+// Attempts hashing side by side cannot pass a limit together: one in progress already counts, and a right one gives
+// its count back.
+TEST_F(GameServerGuessing, AnAttemptBeingHashedAlreadyCountsAgainstTheLimit) {
+  SetPassword("Secr3t");
+  const GameScripts::Fields right = {{"uid", kId}, {"pwd", "Secr3t"}};
+  for (int n = 1; n < GameScripts::kMaxFailures; ++n) {
+    ASSERT_EQ(Ask("GetInheritPwd.php", {{"uid", kId}, {"pwd", "wrong" + std::to_string(n)}}, Address(n)), "1");
+  }
+  EXPECT_EQ(Ask("GetInheritPwd.php", right, Address(100)), "{}");
+  EXPECT_EQ(Ask("GetInheritPwd.php", right, Address(101)), "{}");
+
+  std::atomic<bool> holding = false;
+  std::string reply;
+  std::thread hashing([&] {
+    std::unique_lock lock(mutex);
+    holding = true;
+    reply = scripts.Answer("GetInheritPwd.php", {{"uid", kId}, {"pwd", "wrong0"}}, Address(102), lock).value_or("none");
+  });
+  while (!holding) std::this_thread::yield();
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_EQ(scripts.Answer("GetInheritPwd.php", right, Address(103), lock), "1");
+  }
+  hashing.join();
+  EXPECT_EQ(reply, "1");
+  EXPECT_EQ(Ask("GetInheritPwd.php", right, Address(104)), "1");
   now += GameScripts::kFailureWindowTicks;
-  EXPECT_EQ(guess("GetInheritPwd.php", {{"uid", "1234567890"}, {"pwd", "ABCDEF"}}, 99), "{}");
+  EXPECT_EQ(Ask("GetInheritPwd.php", right, Address(104)), "{}");
 }
 
 TEST(GameServerInheritance, PasswordsAreStoredHashedWithTheirOwnSalt) {

@@ -15,18 +15,18 @@ constexpr int kIterations = 100'000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 
-bool RandomBytes(uint8_t* out, size_t count) {
-  if (RAND_bytes(out, static_cast<int>(count)) == 1) return true;
+bool RandomBytes(uint8_t* out, size_t count) { return RAND_bytes(out, static_cast<int>(count)) == 1; }
+
+bool LoggedRandomBytes(uint8_t* out, size_t count) {
+  if (RandomBytes(out, count)) return true;
   engine::Log::Error("game-server: the random source failed");
   return false;
 }
 
 std::optional<std::vector<uint8_t>> Derive(std::string_view password, const std::vector<uint8_t>& salt) {
   std::vector<uint8_t> hash(kHashBytes);
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                        static_cast<int>(salt.size()), kIterations, EVP_sha256(), static_cast<int>(hash.size()),
-                        hash.data()) != 1) {
-    engine::Log::Error("game-server: password hashing failed");
+  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                        kIterations, EVP_sha256(), static_cast<int>(hash.size()), hash.data()) != 1) {
     return std::nullopt;
   }
   return hash;
@@ -40,7 +40,7 @@ std::optional<int32_t> Credentials::NewPlayerId() {
   constexpr uint32_t kLimit = UINT32_MAX - UINT32_MAX % kSpan;
   for (;;) {
     uint32_t draw = 0;
-    if (!RandomBytes(reinterpret_cast<uint8_t*>(&draw), sizeof(draw))) return std::nullopt;
+    if (!LoggedRandomBytes(reinterpret_cast<uint8_t*>(&draw), sizeof(draw))) return std::nullopt;
     if (draw < kLimit) return static_cast<int32_t>(kFirstId + static_cast<int64_t>(draw % kSpan));
   }
 }
@@ -48,7 +48,7 @@ std::optional<int32_t> Credentials::NewPlayerId() {
 std::optional<std::string> Credentials::NewCode() {
   static_assert(256 % kCodeAlphabet.size() == 0, "each byte must map evenly onto the alphabet");
   uint8_t bytes[kCodeLength];
-  if (!RandomBytes(bytes, sizeof(bytes))) return std::nullopt;
+  if (!LoggedRandomBytes(bytes, sizeof(bytes))) return std::nullopt;
   std::string code;
   for (const uint8_t byte : bytes) code += kCodeAlphabet[byte % kCodeAlphabet.size()];
   return code;

@@ -21,15 +21,19 @@ class Credentials {
   struct PasswordHash {
     std::vector<uint8_t> salt;
     std::vector<uint8_t> hash;
+
+    bool operator==(const PasswordHash&) const = default;
   };
 
   // A random ten-digit id, nothing (logged) when the random source fails.
   static std::optional<int32_t> NewPlayerId();
   // A random inherit code of kCodeLength characters of kCodeAlphabet, nothing (logged) on failure.
   static std::optional<std::string> NewCode();
-  // A fresh salt and the PBKDF2 hash of the password with it, nothing (logged) on failure.
+  // A fresh salt and the PBKDF2 hash of the password with it, nothing on failure. Neither this nor Verify logs:
+  // the server runs them with its lock let go, and the log takes one line at a time under that lock.
   static std::optional<PasswordHash> Hash(std::string_view password);
-  // Whether the password hashes to the stored hash with the stored salt (compared in constant time).
+  // Whether the password hashes to the stored hash with the stored salt (compared in constant time); false when
+  // the hash cannot be computed.
   static bool Verify(std::string_view password, const PasswordHash& stored);
 };
 

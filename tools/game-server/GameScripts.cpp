@@ -22,6 +22,8 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 60 * engine::Clock::kTicksPerSecond;
 constexpr int kLanguageZones = 5;
+// The key under which every failed inheritance attempt is counted against the global budget.
+constexpr std::string_view kInheritBudgetKey = "inherit";
 
 const std::string* Find(const FormParser::Fields& form, std::string_view name) {
   const auto found = form.find(name);
@@ -46,6 +48,10 @@ bool FitsText(const std::string* text, size_t maxUnits) {
   return units && *units <= maxUnits;
 }
 
+std::string AddressKey(std::string_view address) { return "addr:" + std::string(address); }
+
+std::string UidKey(int32_t uid) { return "uid:" + std::to_string(uid); }
+
 std::string Upper(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -56,7 +62,10 @@ std::string Upper(std::string text) {
 }  // namespace
 
 GameScripts::GameScripts(GameServerDb& db, NowTicks now)
-    : db_(db), now_(std::move(now)), limiter_(kMaxFailures, kFailureWindowTicks) {}
+    : db_(db),
+      now_(std::move(now)),
+      limiter_(kMaxFailures, kFailureWindowTicks),
+      inheritBudget_(kMaxInheritFailuresPerMinute, kTicksPerMinute) {}
 
 GameScripts::Handler GameScripts::HandlerOf(std::string_view script) {
   static constexpr std::array<std::pair<std::string_view, Handler>, 14> kScripts = {{
@@ -81,12 +90,11 @@ GameScripts::Handler GameScripts::HandlerOf(std::string_view script) {
   return nullptr;
 }
 
-std::optional<std::string> GameScripts::Answer(std::string_view script, const Fields& form,
-                                               std::string_view address) {
+std::optional<std::string> GameScripts::Answer(std::string_view script, const Fields& form, std::string_view address,
+                                               std::unique_lock<std::mutex>& lock) {
   const Handler handler = HandlerOf(script);
   if (!handler) return std::nullopt;
-  script_ = script;
-  return (this->*handler)(form, address);
+  return (this->*handler)(Request{form, address, script, lock});
 }
 
 std::optional<int32_t> GameScripts::KnownUid(const Fields& form, const char* name) {
@@ -95,21 +103,49 @@ std::optional<int32_t> GameScripts::KnownUid(const Fields& form, const char* nam
   return static_cast<int32_t>(*uid);
 }
 
-bool GameScripts::PasswordMatches(int32_t uid, std::string_view given) {
-  if (const auto stored = db_.Password(uid)) return Credentials::Verify(given, *stored);
-  const auto code = db_.Code(uid);
-  return code && code->size() == given.size() && CRYPTO_memcmp(code->data(), given.data(), given.size()) == 0;
+GameScripts::Check GameScripts::CheckPassword(const Request& request, int32_t uid, std::string_view given, Keys keys) {
+  if (Blocked(keys)) return Check::Blocked;
+  bool right = false;
+  if (const auto stored = db_.Password(uid)) {
+    const int64_t start = now_();
+    for (const std::string& key : keys) LimiterOf(key).Fail(key, start);
+    request.lock.unlock();
+    const bool verified = Credentials::Verify(given, *stored);
+    request.lock.lock();
+    for (const std::string& key : keys) LimiterOf(key).Forgive(key, start);
+    // A password changed while this one was hashed is checked against the old one, which no longer counts.
+    right = verified && db_.Password(uid) == stored;
+  } else {
+    const auto code = db_.Code(uid);
+    right = code && code->size() == given.size() && CRYPTO_memcmp(code->data(), given.data(), given.size()) == 0;
+  }
+  if (right) return Check::Right;
+  Fail(request, keys);
+  return Check::Wrong;
 }
 
-bool GameScripts::Blocked(std::initializer_list<std::string> keys) {
-  const int64_t now = now_();
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return limiter_.Blocked(key, now); });
+std::optional<Credentials::PasswordHash> GameScripts::HashUnlocked(const Request& request, std::string_view password) {
+  request.lock.unlock();
+  auto hash = Credentials::Hash(password);
+  request.lock.lock();
+  if (!hash) engine::Log::Error("game-server: a password could not be hashed");
+  return hash;
 }
 
-void GameScripts::Fail(std::initializer_list<std::string> keys) {
+RateLimiter& GameScripts::LimiterOf(std::string_view key) {
+  return key == kInheritBudgetKey ? inheritBudget_ : limiter_;
+}
+
+bool GameScripts::Blocked(Keys keys) {
   const int64_t now = now_();
-  for (const std::string& key : keys) limiter_.Fail(key, now);
-  engine::Log::Warning("game-server: " + std::string(script_) + " refused a wrong code or password");
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return LimiterOf(key).Blocked(key, now); });
+}
+
+void GameScripts::Fail(const Request& request, Keys keys) {
+  const int64_t now = now_();
+  for (const std::string& key : keys) LimiterOf(key).Fail(key, now);
+  engine::Log::Warning("game-server: " + std::string(request.script) + " refused a wrong code or password");
 }
 
 void GameScripts::Visit(int32_t uid) { db_.SetLastVisit(uid, now_()); }
@@ -128,7 +164,8 @@ std::optional<std::string> GameScripts::CodeOf(int32_t uid) {
 
 // Ranking upload: stores the ranking row of the save and answers the list. A player with id 0 is new and gets
 // an id here; the save's own UID must be the uid sent, so one player's upload never lands on another's row.
-std::string GameScripts::InsertData(const Fields& form, std::string_view) {
+std::string GameScripts::InsertData(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = Count(form, "uid");
   const auto kind = Count(form, "sql_kind", 3);
   const std::string* data = Find(form, "data");
@@ -160,7 +197,8 @@ std::string GameScripts::InsertData(const Fields& form, std::string_view) {
 
 // Minutes since the player's last request; the ranking upload does not count as a visit because the game sends
 // it at start-up just before asking for these minutes.
-std::string GameScripts::GetTimes(const Fields& form, std::string_view) {
+std::string GameScripts::GetTimes(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   if (!uid) return "0";
   const int64_t now = now_();
@@ -172,7 +210,8 @@ std::string GameScripts::GetTimes(const Fields& form, std::string_view) {
 
 // Inherit upload: keeps the save byte for byte and answers the player's inherit code. Once the player has set a
 // password, only an upload that carries it may replace the save.
-std::string GameScripts::SendInherit(const Fields& form, std::string_view address) {
+std::string GameScripts::SendInherit(const Request& request) {
+  const Fields& form = request.form;
   const std::string* password = Find(form, "password");
   const std::string* data = Find(form, "data");
   const auto length = Count(form, "length");
@@ -185,13 +224,9 @@ std::string GameScripts::SendInherit(const Fields& form, std::string_view addres
     engine::Log::Warning("game-server: SendInherit.php refused a save that is cut short or not the sender's");
     return "2";
   }
-  if (const auto stored = db_.Password(*uid)) {
-    const std::string keys[] = {"addr:" + std::string(address), "uid:" + std::to_string(*uid)};
-    if (Blocked({keys[0], keys[1]})) return "3";
-    if (!Credentials::Verify(*password, *stored)) {
-      Fail({keys[0], keys[1]});
-      return "3";
-    }
+  if (db_.Password(*uid) &&
+      CheckPassword(request, *uid, *password, {AddressKey(request.address), UidKey(*uid)}) != Check::Right) {
+    return "3";
   }
   if (!db_.Begin()) return "2";
   const auto code = CodeOf(*uid);
@@ -205,19 +240,21 @@ std::string GameScripts::SendInherit(const Fields& form, std::string_view addres
 }
 
 // Inherit by code: "10" a code that cannot be one, "1" no such code (or too many failures), "2" no save stored.
-std::string GameScripts::GetInherit(const Fields& form, std::string_view address) {
+std::string GameScripts::GetInherit(const Request& request) {
+  const Fields& form = request.form;
   const std::string* typed = Find(form, "code");
-  const std::string addressKey = "addr:" + std::string(address);
+  const std::string addressKey = AddressKey(request.address);
   const std::string code = typed ? Upper(*typed) : std::string();
   const std::string codeKey = "code:" + code;
-  if (Blocked({addressKey, codeKey})) return "1";
+  const std::string budgetKey(kInheritBudgetKey);
+  if (Blocked({addressKey, codeKey, budgetKey})) return "1";
   if (code.size() != Credentials::kCodeLength) {
-    Fail({addressKey});
+    Fail(request, {addressKey, budgetKey});
     return "10";
   }
   const auto uid = db_.UidOfCode(code);
   if (!uid) {
-    Fail({addressKey, codeKey});
+    Fail(request, {addressKey, codeKey, budgetKey});
     return "1";
   }
   const auto save = db_.Save(*uid);
@@ -225,28 +262,32 @@ std::string GameScripts::GetInherit(const Fields& form, std::string_view address
 }
 
 // Inherit by id and password: the same replies as by code.
-std::string GameScripts::GetInheritPwd(const Fields& form, std::string_view address) {
+std::string GameScripts::GetInheritPwd(const Request& request) {
+  const Fields& form = request.form;
   const std::string* typedUid = Find(form, "uid");
   const std::string* pwd = Find(form, "pwd");
-  const std::string addressKey = "addr:" + std::string(address);
+  const std::string addressKey = AddressKey(request.address);
   const std::string uidKey = "uid:" + (typedUid ? *typedUid : std::string());
-  if (Blocked({addressKey, uidKey})) return "1";
+  const std::string budgetKey(kInheritBudgetKey);
+  if (Blocked({addressKey, uidKey, budgetKey})) return "1";
   if (!typedUid || !pwd || !TextRules::IsAlnum(*typedUid, 10) || !TextRules::IsAlnum(*pwd, 6)) {
-    Fail({addressKey});
+    Fail(request, {addressKey, budgetKey});
     return "10";
   }
   const auto uid = KnownUid(form);
-  if (!uid || !PasswordMatches(*uid, *pwd)) {
-    Fail({addressKey, uidKey});
+  if (!uid) {
+    Fail(request, {addressKey, uidKey, budgetKey});
     return "1";
   }
+  if (CheckPassword(request, *uid, *pwd, {addressKey, uidKey, budgetKey}) != Check::Right) return "1";
   const auto save = db_.Save(*uid);
   return save ? *save : "2";
 }
 
 // Password change: "3" no such account, "1" a wrong old password, else the new password. Until a password is
 // set, the inherit code stands as the old one, as the game fills it in.
-std::string GameScripts::SendChangePwd(const Fields& form, std::string_view address) {
+std::string GameScripts::SendChangePwd(const Request& request) {
+  const Fields& form = request.form;
   const std::string* oldPwd = Find(form, "old_pwd");
   const std::string* newPwd = Find(form, "new_pwd");
   if (!Count(form, "uid") || !oldPwd || !newPwd || !TextRules::IsAlnum(*oldPwd, 6) ||
@@ -255,20 +296,20 @@ std::string GameScripts::SendChangePwd(const Fields& form, std::string_view addr
   }
   const auto uid = KnownUid(form);
   if (!uid) return "3";
-  const std::string addressKey = "addr:" + std::string(address);
-  const std::string uidKey = "uid:" + std::to_string(*uid);
+  const std::string addressKey = AddressKey(request.address);
+  const std::string uidKey = UidKey(*uid);
   if (Blocked({addressKey, uidKey})) return "1";
-  if (!PasswordMatches(*uid, *oldPwd)) {
-    Fail({addressKey, uidKey});
-    return "1";
-  }
-  const auto hash = Credentials::Hash(*newPwd);
-  if (!hash || !db_.SetPassword(*uid, *hash)) return "0";
+  // The new hash is made first, so that nothing can change the password between the check and the change.
+  const auto hash = HashUnlocked(request, *newPwd);
+  if (!hash) return "0";
+  if (CheckPassword(request, *uid, *oldPwd, {addressKey, uidKey}) != Check::Right) return "1";
+  if (!db_.SetPassword(*uid, *hash)) return "0";
   Visit(*uid);
   return *newPwd;
 }
 
-std::string GameScripts::SendSummond(const Fields& form, std::string_view) {
+std::string GameScripts::SendSummond(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   const auto oldCoin = Count(form, "oldCoin");
   if (!uid || !oldCoin || !db_.AddSummon(*uid, *oldCoin, now_())) return "0";
@@ -276,7 +317,8 @@ std::string GameScripts::SendSummond(const Fields& form, std::string_view) {
   return "1";
 }
 
-std::string GameScripts::SendReport(const Fields& form, std::string_view) {
+std::string GameScripts::SendReport(const Request& request) {
+  const Fields& form = request.form;
   const auto reporter = Count(form, "reporter_id");
   const auto cheater = KnownUid(form, "cheater_id");
   const std::string* reporterName = Find(form, "reporter_name");
@@ -291,7 +333,8 @@ std::string GameScripts::SendReport(const Fields& form, std::string_view) {
 }
 
 // Login days: each local day on which the player asks counts once.
-std::string GameScripts::LoginReward(const Fields& form, std::string_view) {
+std::string GameScripts::LoginReward(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   if (!uid) return "0";
   const auto days = db_.CountLoginDay(*uid, now_() / engine::Clock::kTicksPerDay);
@@ -301,7 +344,8 @@ std::string GameScripts::LoginReward(const Fields& form, std::string_view) {
 }
 
 // The chat of a language zone, oldest line first, each "[56C0FF]name[-] : message".
-std::string GameScripts::GetMessage(const Fields& form, std::string_view) {
+std::string GameScripts::GetMessage(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = Count(form, "uid");
   const auto zone = Count(form, "zone", kLanguageZones - 1);
   if (!uid || !zone) return "0";
@@ -315,7 +359,8 @@ std::string GameScripts::GetMessage(const Fields& form, std::string_view) {
 }
 
 // Chat post: "1" posted, "7" the sender is banned, "8" no such account, "0" a message the game would not send.
-std::string GameScripts::SendMessage(const Fields& form, std::string_view) {
+std::string GameScripts::SendMessage(const Request& request) {
+  const Fields& form = request.form;
   const std::string* name = Find(form, "name");
   const std::string* msg = Find(form, "msg");
   const auto zone = Count(form, "zone", kLanguageZones - 1);
@@ -328,7 +373,8 @@ std::string GameScripts::SendMessage(const Fields& form, std::string_view) {
   return "1";
 }
 
-std::string GameScripts::GetMail(const Fields& form, std::string_view) {
+std::string GameScripts::GetMail(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   if (!uid) return "0";
   Visit(*uid);
@@ -338,7 +384,8 @@ std::string GameScripts::GetMail(const Fields& form, std::string_view) {
 }
 
 // Taking a mail: "0" granted, "1" no such untaken mail of this player, "2" a malformed request or account.
-std::string GameScripts::ReadMail(const Fields& form, std::string_view) {
+std::string GameScripts::ReadMail(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   const auto mailId = Count(form, "mail_id");
   if (!uid || !mailId) return "2";
@@ -347,18 +394,15 @@ std::string GameScripts::ReadMail(const Fields& form, std::string_view) {
 }
 
 // Ad-view count: "1" counted, "3" a code that is not the player's password, "0" a malformed request.
-std::string GameScripts::AdCount(const Fields& form, std::string_view address) {
+std::string GameScripts::AdCount(const Request& request) {
+  const Fields& form = request.form;
   const auto uid = KnownUid(form);
   const std::string* code = Find(form, "code");
   const std::string* type = Find(form, "type");
   if (!uid || !code || !IsShowable(type, kMaxAdType)) return "0";
-  if (const auto stored = db_.Password(*uid)) {
-    const std::string keys[] = {"addr:" + std::string(address), "uid:" + std::to_string(*uid)};
-    if (Blocked({keys[0], keys[1]})) return "3";
-    if (!Credentials::Verify(*code, *stored)) {
-      Fail({keys[0], keys[1]});
-      return "3";
-    }
+  if (db_.Password(*uid) &&
+      CheckPassword(request, *uid, *code, {AddressKey(request.address), UidKey(*uid)}) != Check::Right) {
+    return "3";
   }
   if (!db_.AddAdView(*uid, *type)) return "0";
   Visit(*uid);

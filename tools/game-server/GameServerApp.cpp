@@ -89,14 +89,14 @@ void GameServerApp::Run() { server_->listen_after_bind(); }
 void GameServerApp::Stop() { server_->stop(); }
 
 void GameServerApp::HandlePost(const httplib::Request& request, httplib::Response& response) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   response.status = 404;
   if (!scripts_ || !StartsWith(request.path, options_.base)) return;
   const std::string_view script = std::string_view(request.path).substr(options_.base.size());
   // A body that is not one plain form is answered as a form without fields: each script's own error reply.
   const auto form = FormParser::Parse(request.body);
   if (!form) engine::Log::Warning("game-server: a malformed form was sent to " + std::string(script));
-  const auto reply = scripts_->Answer(script, form ? *form : FormParser::Fields{}, request.remote_addr);
+  const auto reply = scripts_->Answer(script, form ? *form : FormParser::Fields{}, request.remote_addr, lock);
   if (!reply) return;
   response.status = 200;
   response.set_content(*reply, "text/plain; charset=utf-8");
