@@ -1,18 +1,13 @@
 // The GET layout of the game server and the backup host, the folder-preparing mode and the signal stop.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <pugixml.hpp>
-#include <thread>
 
 #include "engine/Log.h"
 #include "tests/game-server/ServerHarness.h"
+#include "tests/game-server/ServerProcess.h"
 #include "tools/game-server/RootPreparer.h"
 
 namespace gameserver::test {
@@ -142,52 +137,10 @@ TEST(GameServerFiles, RefusesToStartWithTheDatabaseInsideTheServedFolder) {
   EXPECT_TRUE(log.Contains(engine::LogKind::Error, "must not lie inside the served folder"));
 }
 
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST(GameServerFiles, TheExecutableStopsCleanlyOnSigterm) {
-  TempFolder folder;
-  fs::create_directories(folder.Path() / "root");
-  const std::string port = std::to_string(FreePort());
-  const std::string root = (folder.Path() / "root").string();
-  const std::string db = (folder.Path() / "game.db").string();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    execl(GAME_SERVER_BINARY, GAME_SERVER_BINARY, "--port", port.c_str(), "--root", root.c_str(), "--db", db.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  httplib::Client client("127.0.0.1", std::stoi(port));
-  int status = -1;
-  for (int attempt = 0; attempt < 200 && status != 200; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    const auto result = client.Post("/quillmarch/GetTimes.php", "uid=0", "application/x-www-form-urlencoded");
-    if (result) status = result->status;
-  }
-  EXPECT_EQ(status, 200);
-  ASSERT_EQ(kill(child, SIGTERM), 0);
-  int exit = -1;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (waitpid(child, &exit, WNOHANG) == child) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (!WIFEXITED(exit)) {
-    kill(child, SIGKILL);
-    waitpid(child, &exit, 0);
-    FAIL() << "the server did not stop";
-  }
-  EXPECT_EQ(WEXITSTATUS(exit), 0);
-  EXPECT_TRUE(fs::exists(db));
+  ServerProcess server;
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  EXPECT_TRUE(fs::exists(server.DbPath()));
 }
 
 }  // namespace

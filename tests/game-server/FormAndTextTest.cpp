@@ -1,10 +1,11 @@
-// The strict readers under every script: forms, counts, UTF-16 lengths, grouping, the failure window.
+// The strict readers under every script: forms, counts, UTF-16 lengths, grouping, the failure window, log text.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "tools/game-server/FormParser.h"
 #include "tools/game-server/RateLimiter.h"
+#include "tools/game-server/ServerLog.h"
 #include "tools/game-server/TextRules.h"
 
 namespace gameserver {
@@ -86,6 +87,18 @@ TEST(GameServerForms, FailuresOfManyKeysCostTheSameEach) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_FALSE(limiter.Blocked("addr:10.0.7", 60'000));
+}
+
+TEST(GameServerForms, LogTextKeepsToOneLineAndReadsBackUnambiguously) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"GET /quillmarch/caf\xC3\xA9 \xF0\x9F\x94\xA8 200", "GET /quillmarch/caf\xC3\xA9 \xF0\x9F\x94\xA8 200"},
+      {"a\nb\rc\td", "a\\x0ab\\x0dc\\x09d"},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"back\\x0a", "back\\\\x0a"},
+      {"next\xC2\x85line \xC2\xA0", "next\\u0085line \xC2\xA0"},
+  };
+  for (const auto& [text, logged] : cases) EXPECT_EQ(ServerLog::Escape(text), logged) << text;
 }
 
 }  // namespace

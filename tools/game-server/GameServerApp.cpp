@@ -2,13 +2,18 @@
 #include "tools/game-server/GameServerApp.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "tools/game-server/FormParser.h"
+#include "tools/game-server/Listener.h"
 
 namespace gameserver {
 
@@ -29,7 +34,11 @@ bool StartsWith(std::string_view text, std::string_view start) {
 }  // namespace
 
 GameServerApp::GameServerApp(ServerOptions options, GameScripts::NowTicks now)
-    : options_(std::move(options)), now_(std::move(now)), server_(std::make_unique<httplib::Server>()) {}
+    : options_(std::move(options)),
+      now_(std::move(now)),
+      server_(std::make_unique<Listener>(
+          Listener::Timeouts{std::chrono::milliseconds(kReadTimeoutMs), std::chrono::milliseconds(kWriteTimeoutMs)},
+          kRequestsPerConnection)) {}
 
 GameServerApp::~GameServerApp() = default;
 
@@ -53,16 +62,26 @@ bool GameServerApp::Open() {
 }
 
 int GameServerApp::Bind() {
+  // A body that announces its length is refused before it is read; every other form is counted as it arrives.
   server_->set_payload_max_length(options_.maxBodyBytes);
-  // An idle kept-alive connection holds a worker until this runs out, and Stop waits for the workers.
-  server_->set_keep_alive_timeout(1);
-  server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    HandlePost(request, response);
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  // What the replies announce; the connection loop keeps to the read time-out, rounded up here to whole seconds.
+  server_->set_keep_alive_max_count(kRequestsPerConnection);
+  server_->set_keep_alive_timeout((kReadTimeoutMs + 999) / 1000);
+  // The address is reused only once its last listener is gone: a second server on the port fails to bind.
+  server_->set_socket_options([](int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& content) {
+    if (const auto body = ReadBody(request, content, response)) HandlePost(request, *body, response);
   });
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     HandleGet(request, response);
   });
-  server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+  server_->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+    std::lock_guard lock(mutex_);
     engine::Log::Exception("game-server: a request failed with an exception");
     response.status = 500;
   });
@@ -70,15 +89,25 @@ int GameServerApp::Bind() {
     LogRequest(request, response);
   });
   int port = options_.port;
+  errno = 0;
   if (port == 0) {
     port = server_->bind_to_any_port(options_.host);
   } else if (!server_->bind_to_port(options_.host, port)) {
     port = -1;
   }
-  if (port < 0) {
-    engine::Log::Error("game-server: cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+  const int error = errno;
+  const std::string address = options_.host + ":" + std::to_string(options_.port);
+  if (port < 0 && error == EADDRINUSE) {
+    engine::Log::Error("game-server: " + address + " is already in use by another program; stop it or pick --port");
     return -1;
   }
+  if (port < 0) {
+    engine::Log::Error("game-server: cannot listen on " + address +
+                       (error ? ": " + std::string(std::strerror(error)) : ""));
+    return -1;
+  }
+  // The library listens with a short queue; a longer one keeps bursts of clients from being turned away.
+  ::listen(server_->Socket(), kBacklog);
   engine::Log::Info("game-server: listening on http://" + options_.host + ":" + std::to_string(port) +
                     options_.base + (options_.backup ? "BackupService/ (backup host)" : ""));
   return port;
@@ -88,13 +117,41 @@ void GameServerApp::Run() { server_->listen_after_bind(); }
 
 void GameServerApp::Stop() { server_->stop(); }
 
-void GameServerApp::HandlePost(const httplib::Request& request, httplib::Response& response) {
+std::optional<std::string> GameServerApp::ReadBody(const httplib::Request& request,
+                                                   const httplib::ContentReader& content, httplib::Response& response) {
+  std::string body;
+  size_t received = 0;
+  bool tooLarge = false;
+  const auto within = [&](size_t size) {
+    tooLarge = size > options_.maxBodyBytes - received;
+    received += tooLarge ? 0 : size;
+    return !tooLarge;
+  };
+  const auto keep = [&](const char* data, size_t size) {
+    if (!within(size)) return false;
+    body.append(data, size);
+    return true;
+  };
+  const auto count = [&](const char*, size_t size) { return within(size); };
+  // A multipart body is not one plain form: it is counted and dropped, and the script sees no fields.
+  const bool read = request.is_multipart_form_data()
+                        ? content([](const httplib::MultipartFormData&) { return true; }, count)
+                        : content(keep);
+  if (read) return body;
+  response.status = tooLarge ? 413 : response.status > 0 ? response.status : 400;
+  // The rest of a body refused half-read must not be taken for the next request.
+  response.set_header("Connection", "close");
+  Listener::EndConnectionAfterReply();
+  return std::nullopt;
+}
+
+void GameServerApp::HandlePost(const httplib::Request& request, const std::string& body, httplib::Response& response) {
   std::unique_lock lock(mutex_);
   response.status = 404;
   if (!scripts_ || !StartsWith(request.path, options_.base)) return;
   const std::string_view script = std::string_view(request.path).substr(options_.base.size());
   // A body that is not one plain form is answered as a form without fields: each script's own error reply.
-  const auto form = FormParser::Parse(request.body);
+  const auto form = FormParser::Parse(body);
   if (!form) engine::Log::Warning("game-server: a malformed form was sent to " + std::string(script));
   const auto reply = scripts_->Answer(script, form ? *form : FormParser::Fields{}, request.remote_addr, lock);
   if (!reply) return;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tools/game-server/FileServer.h"
@@ -11,15 +12,27 @@
 #include "tools/game-server/ServerOptions.h"
 
 namespace httplib {
-class Server;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace gameserver {
 
+class Listener;
+
 class GameServerApp {
  public:
+  // Worker threads: each open connection holds one, so a few slow senders must leave most of them free.
+  static constexpr int kWorkers = 64;
+  // How long a client may stay silent (before, between or within requests) and a reply may wait to be taken; a
+  // connection that stalls for longer is dropped and frees its worker.
+  static constexpr int kReadTimeoutMs = 500;
+  static constexpr int kWriteTimeoutMs = 1000;
+  // Requests one connection may carry before the server closes it, and connections waiting to be accepted.
+  static constexpr int kRequestsPerConnection = 100;
+  static constexpr int kBacklog = 512;
+
   GameServerApp(ServerOptions options, GameScripts::NowTicks now);
   ~GameServerApp();
   GameServerApp(const GameServerApp&) = delete;
@@ -28,7 +41,8 @@ class GameServerApp {
   // Opens the served folder and (unless in backup mode) the database; false (logged) when either fails or the
   // database lies inside the served folder, where anyone could fetch it.
   bool Open();
-  // Binds the address; port 0 takes any free port. Returns the port, or -1 (logged) on failure.
+  // Binds the address; port 0 takes any free port. Returns the port, or -1 (logged) on failure, also when another
+  // program already listens on the port.
   int Bind();
   // Answers requests until Stop; call after Bind.
   void Run();
@@ -39,7 +53,11 @@ class GameServerApp {
   GameServerDb& Db() { return db_; }
 
  private:
-  void HandlePost(const httplib::Request& request, httplib::Response& response);
+  // The body of a POST as it arrives in any transfer form; nothing (answered 413 or 400) once it passes the
+  // --max-body limit or breaks off.
+  std::optional<std::string> ReadBody(const httplib::Request& request, const httplib::ContentReader& content,
+                                      httplib::Response& response);
+  void HandlePost(const httplib::Request& request, const std::string& body, httplib::Response& response);
   void HandleGet(const httplib::Request& request, httplib::Response& response);
   void LogRequest(const httplib::Request& request, const httplib::Response& response);
 
@@ -48,8 +66,9 @@ class GameServerApp {
   GameServerDb db_;
   std::unique_ptr<GameScripts> scripts_;
   std::unique_ptr<FileServer> files_;
-  std::unique_ptr<httplib::Server> server_;
-  // httplib answers on a pool of threads; the scripts, the database and the log take one request at a time.
+  std::unique_ptr<Listener> server_;
+  // httplib answers on a pool of threads; the scripts, the database, the files and the log take one request at a
+  // time. The scripts let it go while they hash a password.
   std::mutex mutex_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "tools/game-server/GameServerApp.h"
 #include "tools/game-server/RootPreparer.h"
+#include "tools/game-server/ServerLog.h"
 #include "tools/game-server/ServerOptions.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     std::fputs(gameserver::ServerOptions::Usage(), stdout);
     return 0;
   }
+  // Request paths and other outside text reach the log; escaped, none of it can start a line of its own.
+  const gameserver::ServerLog log(stderr);
   if (options->prepare) return gameserver::RootPreparer::Prepare(*options) ? 0 : 1;
 
   // The signals are taken by this thread alone (sigwait below); the server's threads inherit the block.
