@@ -22,7 +22,7 @@ const char* Options::Usage() {
          "  --headless          run the game loop with a fixed frame time and no window\n"
          "  --frames N          stop after N frames (N >= 1)\n"
          "  --data-dir DIR      keep the persistent data in DIR\n"
-         "  --seed N            seed the random source with N\n"
+         "  --seed N            seed the random source with N (without it a seed is drawn and logged)\n"
          "  --clock DATETIME    start the local clock at DATETIME, for example 2026-01-01T12:00:00\n"
          "  --screenshot FILE   save the last frame as a PNG image in FILE\n"
          "  --name NAME         create the player NAME on the title when the save has none, and start\n"

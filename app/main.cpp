@@ -83,7 +83,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.dataDir.empty()) engine::DataFolder::SetRoot(options.dataDir);
-  if (options.seed) engine::Random::Seed(*options.seed);
+  if (engine::DataFolder::Lock() == engine::DataFolder::LockResult::HeldByAnother) {
+    std::fprintf(stderr,
+                 "forge-game: another copy of the game is already running on the data folder %s.\n"
+                 "Close it first, or give this one another folder with --data-dir.\n",
+                 engine::DataFolder::Root().c_str());
+    return 1;
+  }
+  engine::Random::SeedForRun(options.seed);
   if (options.clockTicks) engine::Clock::SetFixed(*options.clockTicks);
   if (!options.server.empty()) CorutineInstance::SetServer(options.server);
   if (!options.backupServer.empty()) CorutineInstance::SetBackupService(options.backupServer);

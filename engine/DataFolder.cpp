@@ -2,6 +2,7 @@
 #include "engine/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,16 @@ namespace {
 std::string& RootOverride() {
   static std::string root;
   return root;
+}
+
+struct HeldLock {
+  int fd = -1;
+  std::string root;
+};
+
+HeldLock& Held() {
+  static HeldLock held;
+  return held;
 }
 
 std::string DefaultRoot() {
@@ -201,5 +212,38 @@ bool DataFolder::CreateDirectory(std::string_view path) {
 }
 
 std::string DataFolder::FullPath(std::string_view path) { return Resolve(path, "FullPath"); }
+
+DataFolder::LockResult DataFolder::Lock() {
+  HeldLock& held = Held();
+  const std::string root = Root();
+  if (held.fd >= 0 && held.root == root) return LockResult::Locked;
+  Unlock();
+  if (!EnsureRoot()) return LockResult::Unavailable;
+  const std::string path = root + "/" + kLockFile;
+  // Close-on-exec: a program the game starts (the browser) must not hold the lock after the game has ended.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Warning("DataFolder: cannot make the lock file " + path + ": " + ErrnoText());
+    return LockResult::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      Log::Error("DataFolder: " + root + " is in use by another copy of the game");
+      return LockResult::HeldByAnother;
+    }
+    Log::Warning("DataFolder: cannot lock " + path + ": " + std::strerror(error));
+    return LockResult::Unavailable;
+  }
+  held = HeldLock{fd, root};
+  return LockResult::Locked;
+}
+
+void DataFolder::Unlock() {
+  HeldLock& held = Held();
+  if (held.fd >= 0) ::close(held.fd);
+  held = HeldLock{};
+}
 
 }  // namespace engine

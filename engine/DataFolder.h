@@ -14,6 +14,16 @@ namespace engine {
 // "\\", ":" or a NUL, and a leading "/", make the whole path refused with a logged error.
 class DataFolder {
  public:
+  enum class LockResult { Locked, HeldByAnother, Unavailable };
+  static constexpr const char* kLockFile = "forge-game.lock";
+
+  // Holds a lock on the root for the life of the process (flock on kLockFile), so that a second copy of the game
+  // on the same folder can refuse to start: HeldByAnother when another process holds it, Unavailable (logged)
+  // when the lock file cannot be made or locked. A new root takes the lock of the new one.
+  static LockResult Lock();
+  // Lets go of the lock (tests; the end of the process lets go as well).
+  static void Unlock();
+
   // Puts the folder under this root from now on.
   static void SetRoot(std::string root);
   // The root: set by SetRoot, else $XDG_DATA_HOME/forge-game, else ~/.local/share/forge-game.

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
+#include <string>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -42,6 +46,17 @@ uint64_t Next() {
 }  // namespace
 
 void Random::Seed(uint64_t seed) { state = SeededState(seed); }
+
+uint64_t Random::SeedForRun(std::optional<uint64_t> seed) {
+  const bool given = seed.has_value();
+  if (!given) {
+    std::random_device entropy;
+    seed = (uint64_t{entropy()} << 32) | entropy();
+  }
+  Seed(*seed);
+  Log::Info("Random seed: " + std::to_string(*seed) + (given ? " (given)" : " (from the system's entropy)"));
+  return *seed;
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/Vector.h"
 
@@ -11,6 +12,9 @@ class Random {
  public:
   // Restarts the sequence from this seed.
   static void Seed(uint64_t seed);
+  // Seeds a run with the given seed, or with one drawn from the system's entropy when none is given, and logs
+  // the seed (info) so that the run can be repeated; returns the seed.
+  static uint64_t SeedForRun(std::optional<uint64_t> seed);
   // A uniform integer from min to max - 1; min when max is not above min.
   static int Range(int min, int max);
   // A uniform float from min to max, both ends included.

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,39 @@ TEST(DataFolder, DefaultRootFollowsXdgDataHomeThenHome) {
 
   savedXdg ? setenv("XDG_DATA_HOME", savedXdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
   savedHome ? setenv("HOME", savedHome->c_str(), 1) : unsetenv("HOME");
+}
+
+// The lock as another process on the same folder finds it; that process ends, and its lock with it. The child
+// first forgets the lock it inherited, as a separately started copy holds none (closing its copy of the file
+// leaves the parent's lock in place).
+DataFolder::LockResult LockFromAnotherProcess() {
+  const pid_t child = fork();
+  if (child == 0) {
+    DataFolder::Unlock();
+    _exit(static_cast<int>(DataFolder::Lock()));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  return static_cast<DataFolder::LockResult>(WEXITSTATUS(status));
+}
+
+TEST_F(DataFolderTest, ASecondProcessOnTheSameFolderIsRefusedTheLockUntilTheFirstLetsGo) {
+  ASSERT_EQ(DataFolder::Lock(), DataFolder::LockResult::Locked);
+  EXPECT_TRUE(fs::exists(root_ + "/" + DataFolder::kLockFile)) << "the root is made for the lock";
+  EXPECT_EQ(LockFromAnotherProcess(), DataFolder::LockResult::HeldByAnother);
+  EXPECT_EQ(DataFolder::Lock(), DataFolder::LockResult::Locked) << "taken again by its holder";
+
+  DataFolder::Unlock();
+  EXPECT_EQ(LockFromAnotherProcess(), DataFolder::LockResult::Locked);
+  EXPECT_EQ(DataFolder::Lock(), DataFolder::LockResult::Locked) << "the other process's lock ended with it";
+
+  // Another root takes its own lock and lets go of the first.
+  DataFolder::SetRoot(base_ + "/other");
+  ASSERT_EQ(DataFolder::Lock(), DataFolder::LockResult::Locked);
+  DataFolder::SetRoot(root_);
+  EXPECT_EQ(LockFromAnotherProcess(), DataFolder::LockResult::Locked);
+  DataFolder::Unlock();
 }
 
 }  // namespace

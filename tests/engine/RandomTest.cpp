@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
@@ -75,6 +77,28 @@ TEST(Random, InsideUnitSphereFillsTheBallAndNeverLeavesIt) {
   }
   EXPECT_LT(minX, -0.9f);
   EXPECT_GT(maxX, 0.9f);
+}
+
+std::vector<int> Draws() {
+  std::vector<int> draws;
+  for (int i = 0; i < 8; ++i) draws.push_back(Random::Range(0, 1 << 30));
+  return draws;
+}
+
+TEST(Random, ARunWithoutASeedLogsTheSeedItDrewAndThatSeedRepeatsTheRun) {
+  engine::LogCapture log;
+  const uint64_t drawn = Random::SeedForRun(std::nullopt);
+  const std::vector<int> run = Draws();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].kind, engine::LogKind::Info);
+  EXPECT_EQ(log.Lines()[0].text, "Random seed: " + std::to_string(drawn) + " (from the system's entropy)");
+
+  EXPECT_EQ(Random::SeedForRun(drawn), drawn);
+  EXPECT_EQ(Draws(), run);
+  EXPECT_TRUE(log.Contains(engine::LogKind::Info, "Random seed: " + std::to_string(drawn) + " (given)"));
+
+  // Two starts without a seed draw apart (a 64-bit collision is not to be expected).
+  EXPECT_NE(Random::SeedForRun(std::nullopt), drawn);
 }
 
 }  // namespace
