@@ -41,9 +41,10 @@ int64_t FrameLoop::Run(int64_t maxFrames) {
 }
 
 void FrameLoop::ResetEngineState() {
+  // The tree first: what its components' OnDisable and OnDestroy start or schedule is cleared with the rest.
+  Scene::Reset();
   Routines::Clear();
   Timers::Clear();
-  Scene::Reset();
   Tween::ClearQueue();
   InputField::Select(nullptr);
   UiEvents::Reset();

@@ -127,5 +127,24 @@ TEST_F(LifetimeTest, ADestroyedComponentHostsNoNewRoutineOrTimer) {
   EXPECT_EQ(Routines::Count(), 0u);
 }
 
+TEST_F(LifetimeTest, AResetOfTheEngineLeavesNothingThatTheTearDownScheduled) {
+  struct Parting : Component {
+    ENGINE_COMPONENT(Parting)
+    bool* fired = nullptr;
+    void OnDestroy() override {
+      Timers::After(0, [f = fired] { *f = true; });
+      Routines::Start([]() -> Routine {
+        for (;;) co_await NextFrame();
+      }(), nullptr);
+    }
+  };
+  bool fired = false;
+  Node::Create("n", &Scene::Root())->AddComponent<Parting>()->fired = &fired;
+  FrameLoop::ResetEngineState();
+  EXPECT_EQ(Routines::Count(), 0u);
+  driver.Step(2);
+  EXPECT_FALSE(fired);
+}
+
 }  // namespace
 }  // namespace engine::test
