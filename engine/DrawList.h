@@ -12,14 +12,23 @@ class Node;
 class Widget;
 
 enum class DrawKind {
-  FilledRect,  // a Sprite without a sprite name, or a plain Widget: a rectangle in its colour
+  FilledRect,  // a Sprite without a sprite name, or a plain Widget: a rectangle in its colour (see DrawFrame)
   Sprite,      // a Sprite with a sprite name: read Sprite::AtlasName / SpriteName
   Texture,     // read Texture::TextureName / Pixels
   Label,       // read Label::Lines (colour runs; multiply each run's alpha by color.a), FontSize, Align
 };
 
+// How a filled rectangle is drawn: as the UI atlas's nine-slice panel or button frame tinted by its
+// colour, or flat where a frame would not fit (a screen-wide mask or background, a line, a thin bar).
+enum class DrawFrame {
+  Flat,
+  Panel,   // a rounded, bordered panel ("frame_panel")
+  Button,  // a raised button ("frame_button"): the widget's node or its parent has a Button
+};
+
 struct DrawItem {
   DrawKind kind = DrawKind::FilledRect;
+  DrawFrame frame = DrawFrame::Flat;  // filled rectangles only
   const Widget* widget = nullptr;  // cast to Label, Sprite or Texture by kind
   Rect worldRect;                  // world units
   Rect screenRect;                 // virtual-screen pixels, origin lower-left

@@ -1,4 +1,4 @@
-// A picture widget naming a sprite of an atlas; the window draws it as a shape coloured from its name.
+// A picture widget naming a sprite of an atlas; the window draws that sprite's picture (engine/Pictures.h).
 #pragma once
 
 #include <memory>
@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// Template keys: those of Widget and "atlas", "sprite". Without a sprite name it draws as a filled
-// rectangle in its colour (a plain background).
+// Template keys: those of Widget and "atlas", "sprite". Without a sprite name it draws as a panel or
+// button frame in its colour (see DrawFrame).
 class Sprite : public Widget {
  public:
   ENGINE_COMPONENT(Sprite)

@@ -16,6 +16,11 @@ namespace engine {
 namespace {
 
 constexpr float kTargetFrameTime = 1.0f / 60.0f;
+// Without vertical sync the loop waits out each frame to the display's refresh rate; a display that does not
+// tell its rate (the dummy and offscreen drivers) counts as 60 Hz.
+constexpr int kDefaultDisplayRate = 60;
+constexpr int kMinDisplayRate = 24;
+constexpr int kMaxDisplayRate = 360;
 // A stalled frame (a dragged window, a debugger) counts as this long at most.
 constexpr float kMaxFrameTime = 0.1f;
 
@@ -73,11 +78,14 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) {
     return;
   }
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  painter_ = std::make_unique<SdlPainter>(renderer_);
+  // The software renderer accepts the vertical-sync flag without waiting for anything, so only an
+  // accelerated renderer on a real display is trusted to keep the pace.
+  vsync_ = !unwatched_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  painter_ = std::make_unique<SdlPainter>(renderer_, SDL_GetWindowPixelFormat(window_));
   // Text input (a phone's on-screen keyboard) is on only while an input field is selected.
   SDL_StopTextInput();
-  lastCounter_ = frameStart_ = SDL_GetPerformanceCounter();
+  lastCounter_ = SDL_GetPerformanceCounter();
 }
 
 SdlWindow::~SdlWindow() {
@@ -169,12 +177,25 @@ void SdlWindow::Draw(const Node& root) {
   if (!renderer_) return;
   painter_->Paint(root);
   SDL_RenderPresent(renderer_);
-  if (!vsync_ && !unwatched_) {
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
-                     static_cast<double>(SDL_GetPerformanceFrequency());
-    if (elapsed < kTargetFrameTime) SDL_Delay(static_cast<uint32_t>((kTargetFrameTime - elapsed) * 1000));
-  }
-  frameStart_ = SDL_GetPerformanceCounter();
+  if (!vsync_) KeepToDisplayRate();
+}
+
+void SdlWindow::KeepToDisplayRate() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t period = frequency / static_cast<uint64_t>(DisplayRate());
+  uint64_t now = SDL_GetPerformanceCounter();
+  // A frame that ran late starts the count again instead of rushing the next ones.
+  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
+  nextFrame_ += period;
+  if (now < nextFrame_) SDL_Delay(static_cast<uint32_t>((nextFrame_ - now) * 1000 / frequency));
+}
+
+int SdlWindow::DisplayRate() const {
+  SDL_DisplayMode mode;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+    return std::clamp(mode.refresh_rate, kMinDisplayRate, kMaxDisplayRate);
+  return kDefaultDisplayRate;
 }
 
 Letterbox SdlWindow::WindowLetterbox() const {

@@ -38,7 +38,8 @@ class SdlWindow : public Backend {
   // Turns pending SDL events into input events (window points mapped onto the virtual screen) and
   // runs the pause, resume and quit hooks.
   void PollEvents() override;
-  // Paints the tree into the window and shows it, keeping to about 60 frames a second.
+  // Paints the tree into the window and shows it, at most as often as the display refreshes (by vertical
+  // sync, or by waiting out the frame where there is none, as under the dummy driver).
   void Draw(const Node& root) override;
   // Whether the window was closed.
   bool QuitRequested() const override { return quitRequested_; }
@@ -58,6 +59,10 @@ class SdlWindow : public Backend {
   Letterbox WindowLetterbox() const;
   void HandleEvent(const SDL_Event& event);
   void UpdateTextInput();
+  // Waits until the next frame is due at the display's refresh rate.
+  void KeepToDisplayRate();
+  // The refresh rate of the window's display in frames a second.
+  int DisplayRate() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -68,7 +73,7 @@ class SdlWindow : public Backend {
   bool textInput_ = false;
   bool quitRequested_ = false;
   uint64_t lastCounter_ = 0;
-  uint64_t frameStart_ = 0;
+  uint64_t nextFrame_ = 0;
   Hook onPause_, onResume_, onQuit_;
 };
 

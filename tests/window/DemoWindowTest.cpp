@@ -1,4 +1,4 @@
-// The window back end shows the demo screen under SDL's dummy video driver: a panel's colour, a
+// The window back end shows the demo screen under SDL's dummy video driver: a panel's frame and colour, a
 // label's markup colour where its text is drawn, window points mapped onto the virtual screen.
 #include "app/DemoScreen.h"
 #include "engine/Audio.h"
@@ -96,17 +96,23 @@ TEST_F(DemoWindow, TheScreenshotShowsThePanelColourAndTheLabelsMarkupColours) {
   std::vector<uint8_t> rgba = engine::SdlScreenshot::Render(engine::Scene::Root());
   ASSERT_EQ(rgba.size(), 1920u * 1080u * 4u);
 
-  // The card's back is its colour at the panel's alpha over the screen's background.
+  // The card's back is a rounded panel frame: inside its border it is its colour at the panel's alpha over the
+  // screen's background, and its very corner is cut away, showing the background.
   DrawItem back = ItemOf("Back");
   DrawItem background = ItemOf("Background");
+  EXPECT_EQ(back.frame, engine::DrawFrame::Panel);
+  EXPECT_EQ(background.frame, engine::DrawFrame::Flat);
   float a = back.color.a;
   ASSERT_LT(a, 1.0f);
-  int cornerX = static_cast<int>(back.screenRect.x) + 6;
-  int cornerY = static_cast<int>(1080 - back.screenRect.Top()) + 6;
-  Pixel corner = At(rgba, cornerX, cornerY);
-  EXPECT_NEAR(corner.r, Channel(back.color.r * a + background.color.r * (1 - a)), 2);
-  EXPECT_NEAR(corner.g, Channel(back.color.g * a + background.color.g * (1 - a)), 2);
-  EXPECT_NEAR(corner.b, Channel(back.color.b * a + background.color.b * (1 - a)), 2);
+  int backLeft = static_cast<int>(back.screenRect.x), backTop = static_cast<int>(1080 - back.screenRect.Top());
+  Pixel inside = At(rgba, backLeft + 40, backTop + 40);
+  EXPECT_NEAR(inside.r, Channel(back.color.r * a + background.color.r * (1 - a)), 2);
+  EXPECT_NEAR(inside.g, Channel(back.color.g * a + background.color.g * (1 - a)), 2);
+  EXPECT_NEAR(inside.b, Channel(back.color.b * a + background.color.b * (1 - a)), 2);
+  Pixel corner = At(rgba, backLeft + 1, backTop + 1);
+  EXPECT_NEAR(corner.r, Channel(background.color.r), 2);
+  EXPECT_NEAR(corner.g, Channel(background.color.g), 2);
+  EXPECT_NEAR(corner.b, Channel(background.color.b), 2);
 
   // The title's first run is gold and the next one white, each inside the box the measure rule gives it.
   DrawItem title = ItemOf("Title");
@@ -123,6 +129,24 @@ TEST_F(DemoWindow, TheScreenshotShowsThePanelColourAndTheLabelsMarkupColours) {
   EXPECT_GT(CountNear(rgba, gold, {255, 215, 0}, 24), 100);
   EXPECT_EQ(CountNear(rgba, next, {255, 215, 0}, 24), 0);
   EXPECT_GT(CountNear(rgba, next, {255, 255, 255}, 24), 50);
+}
+
+TEST_F(DemoWindow, AScreenshotIsWrittenOnlyUnderAPngName) {
+  ASSERT_NE(demo_, nullptr);
+  auto folder = std::filesystem::temp_directory_path() / ("shots_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* name;
+    bool written;
+  };
+  for (Case c : {Case{"shot.jpg", false}, Case{"shot.png.jpeg", false}, Case{"shot", false}, Case{"shot.PNG", true}}) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    EXPECT_EQ(engine::SdlScreenshot::Save(engine::Scene::Root(), (folder / c.name).string()), c.written);
+    EXPECT_EQ(std::filesystem::exists(folder / c.name), c.written);
+    EXPECT_EQ(log.Count(engine::LogKind::Error), c.written ? 0 : 1);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(DemoWindow, WindowPointsLandOnTheVirtualScreenWithItsOriginLowerLeft) {

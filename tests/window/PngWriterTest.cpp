@@ -1,104 +1,49 @@
-// A PNG written by the screenshot writer reads back as the same pixels, with valid chunk and zlib checks.
+// The screenshot writer's PNG reads back as the same pixels, is compressed, and refuses what it cannot write.
+#include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/sdl/PngWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using engine::PngWriter;
 
-std::span<const uint8_t> Bytes(const char* text) {
-  return {reinterpret_cast<const uint8_t*>(text), std::strlen(text)};
-}
-
-uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-struct Chunk {
-  std::string type;
-  std::vector<uint8_t> data;
-};
-
-// Splits a PNG into its chunks, failing the test on a bad signature, length or CRC.
-std::vector<Chunk> ReadChunks(const std::vector<uint8_t>& png) {
-  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  EXPECT_GE(png.size(), 8u);
-  EXPECT_EQ(std::memcmp(png.data(), signature, 8), 0);
-  std::vector<Chunk> chunks;
-  size_t at = 8;
-  while (at + 12 <= png.size()) {
-    uint32_t length = BigEndian(png, at);
-    EXPECT_LE(at + 12 + length, png.size());
-    std::span<const uint8_t> typed(png.data() + at + 4, 4 + length);
-    EXPECT_EQ(PngWriter::Crc32(typed), BigEndian(png, at + 8 + length));
-    chunks.push_back({std::string(typed.begin(), typed.begin() + 4), {typed.begin() + 4, typed.end()}});
-    at += 12 + length;
-  }
-  EXPECT_EQ(at, png.size());
-  return chunks;
-}
-
-// Undoes a zlib stream made only of stored blocks, checking each block's length pair and the Adler-32.
-std::vector<uint8_t> InflateStored(const std::vector<uint8_t>& z, int& blocks) {
-  std::vector<uint8_t> out;
-  EXPECT_EQ((z[0] << 8 | z[1]) % 31, 0);
-  size_t at = 2;
-  bool last = false;
-  blocks = 0;
-  while (!last && at + 5 <= z.size()) {
-    last = z[at] & 1;
-    EXPECT_EQ(z[at] >> 1, 0) << "not a stored block";
-    size_t length = z[at + 1] | z[at + 2] << 8;
-    EXPECT_EQ(length ^ (z[at + 3] | z[at + 4] << 8), 0xFFFFu);
-    out.insert(out.end(), z.begin() + at + 5, z.begin() + at + 5 + length);
-    at += 5 + length;
-    ++blocks;
-  }
-  EXPECT_TRUE(last);
-  EXPECT_EQ(at + 4, z.size());
-  EXPECT_EQ(PngWriter::Adler32(out), BigEndian(z, at));
-  return out;
-}
-
-TEST(PngWriter, ChecksumsMatchTheirPublishedCheckValues) {
-  EXPECT_EQ(PngWriter::Crc32(Bytes("123456789")), 0xCBF43926u);
-  EXPECT_EQ(PngWriter::Crc32(Bytes("IEND")), 0xAE426082u);
-  EXPECT_EQ(PngWriter::Adler32(Bytes("Wikipedia")), 0x11E60398u);
-  EXPECT_EQ(PngWriter::Adler32({}), 1u);
-}
-
-TEST(PngWriter, AnImageLargerThanOneStoredBlockReadsBackPixelForPixel) {
-  const int width = 200, height = 90;  // 72,090 filtered bytes: two stored blocks
-  std::vector<uint8_t> rgba(width * height * 4);
-  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + i / 801);
-
-  std::vector<Chunk> chunks = ReadChunks(PngWriter::Encode(width, height, rgba));
-  ASSERT_EQ(chunks.size(), 3u);
-  EXPECT_EQ(chunks[0].type, "IHDR");
-  EXPECT_EQ(chunks[1].type, "IDAT");
-  EXPECT_EQ(chunks[2].type, "IEND");
-  ASSERT_EQ(chunks[0].data.size(), 13u);
-  EXPECT_EQ(BigEndian(chunks[0].data, 0), uint32_t(width));
-  EXPECT_EQ(BigEndian(chunks[0].data, 4), uint32_t(height));
-  EXPECT_EQ(std::vector<uint8_t>(chunks[0].data.begin() + 8, chunks[0].data.end()),
-            (std::vector<uint8_t>{8, 6, 0, 0, 0}));
-
-  int blocks = 0;
-  std::vector<uint8_t> raw = InflateStored(chunks[1].data, blocks);
-  EXPECT_EQ(blocks, 2);
-  ASSERT_EQ(raw.size(), size_t(height) * (width * 4 + 1));
-  std::vector<uint8_t> pixels;
+// A screen-like picture: flat panels and a gradient, with a noisy strip no filter predicts.
+std::vector<uint8_t> ScreenLike(int width, int height) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
-    auto row = raw.begin() + y * (width * 4 + 1);
-    EXPECT_EQ(*row, 0) << "row " << y << " filter";
-    pixels.insert(pixels.end(), row + 1, row + 1 + width * 4);
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+      bool panel = x > width / 4 && x < width * 3 / 4 && y > height / 4 && y < height * 3 / 4;
+      bool noise = y < 4;
+      p[0] = noise ? static_cast<uint8_t>(x * 131 + y * 71) : panel ? 40 : static_cast<uint8_t>(y * 255 / height);
+      p[1] = noise ? static_cast<uint8_t>(x * 17 ^ y) : panel ? 60 : 90;
+      p[2] = panel ? 90 : static_cast<uint8_t>(x * 255 / width);
+      p[3] = 255;
+    }
   }
-  EXPECT_EQ(pixels, rgba);
+  return rgba;
+}
+
+TEST(PngWriter, APictureReadsBackPixelForPixelAndIsCompressed) {
+  const int width = 320, height = 180;
+  std::vector<uint8_t> rgba = ScreenLike(width, height);
+  rgba[7] = 0;  // one transparent pixel: the alpha channel is kept
+  std::vector<uint8_t> png = PngWriter::Encode(width, height, rgba);
+  std::string error;
+  auto image = engine::Image::DecodePng(png, &error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width, width);
+  EXPECT_EQ(image->height, height);
+  EXPECT_EQ(image->rgba, rgba);
+  EXPECT_LT(png.size(), rgba.size() / 8);
 }
 
 TEST(PngWriter, RefusesSizesThatDoNotMatchThePixels) {
@@ -107,6 +52,23 @@ TEST(PngWriter, RefusesSizesThatDoNotMatchThePixels) {
   EXPECT_TRUE(PngWriter::Encode(2, 3, four).empty());
   EXPECT_TRUE(PngWriter::Encode(-2, -2, four).empty());
   EXPECT_FALSE(PngWriter::Encode(2, 2, four).empty());
+}
+
+TEST(PngWriter, SavesTheEncodedBytesAndReportsAFileItCannotWrite) {
+  std::vector<uint8_t> rgba = ScreenLike(64, 48);
+  auto folder = std::filesystem::temp_directory_path() / ("png_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  auto path = folder / "shot.png";
+  ASSERT_TRUE(PngWriter::Save(path.string(), 64, 48, rgba));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, PngWriter::Encode(64, 48, rgba));
+
+  engine::LogCapture log;
+  EXPECT_FALSE(PngWriter::Save((folder / "missing" / "shot.png").string(), 64, 48, rgba));
+  EXPECT_FALSE(PngWriter::Save(path.string(), 65, 48, rgba));
+  EXPECT_EQ(log.Count(engine::LogKind::Error), 2);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
