@@ -10,6 +10,7 @@
 #include "engine/FakeHttp.h"
 #include "engine/FrameLoop.h"
 #include "engine/Http.h"
+#include "engine/Pictures.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudio.h"
@@ -48,6 +49,7 @@ void World::ResetServices() {
   UiHandlers::Clear();
   Templates::ClearCache();
   Atlas::ClearCache();
+  Pictures::Clear();
   Resources::ResetRoots();
   DataFolder::SetRoot("");
 }

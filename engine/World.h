@@ -15,10 +15,10 @@ class World {
   // The clock a world starts at unless a test names another: 2026-01-01 12:00.
   static const int64_t kDefaultClock;
 
-  // Empties the scene tree, routines, timers, tweens, input, UI events and time; forgets the cached templates and
-  // atlases and the named button handlers; puts the resource and data-folder roots back to their defaults; opens an
-  // empty in-memory store; fixes the clock at clockTicks; seeds the random source; installs a new scripted HTTP
-  // back end and a new recording audio back end.
+  // Empties the scene tree, routines, timers, tweens, input, UI events and time; forgets the cached templates,
+  // atlases and pictures and the named button handlers; puts the resource and data-folder roots back to their
+  // defaults; opens an empty in-memory store; fixes the clock at clockTicks; seeds the random source; installs a
+  // new scripted HTTP back end and a new recording audio back end.
   explicit World(uint64_t seed = 1, int64_t clockTicks = kDefaultClock);
   // The same reset again, then the system clock, a closed store and the default HTTP and audio back ends.
   ~World();

@@ -44,16 +44,14 @@ class GameWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    test_support::FreshEngine(11, engine::Clock::Ticks({2026, 5, 4, 20, 15, 0, 0}))
-        ->ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
+    world_.emplace(11, engine::Clock::Ticks({2026, 5, 4, 20, 15, 0, 0}));
     folder_.emplace("game-window");
+    world_->Http().ReplyPrefix(kUpdateRecordUrl, 200, kUpdateRecord);
     UI_Login::SetStartName("Rook");
-    engine::Pictures::Clear();
   }
   void TearDown() override {
-    test_support::EndEngine();
     folder_.reset();
-    UI_Login::SetStartName("");
+    world_.reset();
   }
 
   // Where the item's picture lies: kept in proportion and centred in the widget, as the painter draws it.
@@ -138,6 +136,7 @@ class GameWindow : public testing::Test {
     EXPECT_NEAR(got.b, want.b, tolerance);
   }
 
+  std::optional<test_support::GameWorld> world_;
   std::optional<test_support::TempDataFolder> folder_;
 };
 
